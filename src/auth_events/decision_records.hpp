@@ -1,0 +1,56 @@
+#pragma once
+// Records nested inside ModelInfluenceRecord and Decision events: their
+// readers (on buffered values) and their writers into a JSON object value.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "auth_events/json_reader.hpp"
+#include "auth_events/json_value.hpp"
+
+namespace vyr {
+
+struct FeatureAttribution {
+    std::string feature_name;
+    std::string value;
+    double weight = 0.0;
+
+    bool operator==(const FeatureAttribution&) const = default;
+};
+
+struct CounterfactualProbe {
+    std::string feature_name;
+    std::string alternative_value;
+    double resulting_score = 0.0;
+    bool would_have_changed_outcome = false;
+
+    bool operator==(const CounterfactualProbe&) const = default;
+};
+
+struct ResponsibilityChain {
+    std::optional<std::string> actor;
+    std::optional<std::string> supervisor;
+    std::optional<std::string> policy_owner;
+    std::optional<std::string> model_owner;
+    std::optional<std::string> approving_authority;
+    std::optional<std::string> asset_owner;
+    std::optional<std::string> delegated_from;
+    std::uint64_t responsibility_timestamp_ms = 0;
+
+    bool operator==(const ResponsibilityChain&) const = default;
+};
+
+// Readers: errors carry no position; the enclosing array's reader places them.
+Result<std::vector<FeatureAttribution>> read_feature_attributions(const BufferedValue& value);
+Result<std::vector<CounterfactualProbe>> read_counterfactual_probes(const BufferedValue& value);
+// Called for any value but null (the event reader turns null into no chain).
+Result<ResponsibilityChain> read_responsibility_chain(const BufferedValue& value);
+
+// Writers: each sets its one key of `object`.
+void write_feature_attribution(JsonObject& object, const std::vector<FeatureAttribution>& list);
+void write_counterfactual_probes(JsonObject& object, const std::vector<CounterfactualProbe>& list);
+void write_responsibility_chain(JsonObject& object, const ResponsibilityChain& chain);
+
+}  // namespace vyr

@@ -1,0 +1,150 @@
+#pragma once
+// The one JSON reader that every record reader of the system shares: its
+// reading state, buffered values, syntax errors with their positions, the
+// value descriptions and message templates, and the value rules of each field
+// type.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "auth_events/version_ref.hpp"
+
+namespace vyr {
+
+// Line is 1-based; column counts bytes from the start of the line (0 at its start).
+struct TextPosition {
+    std::size_t line = 1;
+    std::size_t column = 0;
+};
+
+struct ReadError {
+    std::string message;
+    std::optional<TextPosition> position;
+};
+
+// "<message> at line <L> column <C>", or the message alone while it has no position.
+std::string error_text(const ReadError& error);
+
+template <class T>
+class [[nodiscard]] Result {
+public:
+    Result(T value) : data_(std::move(value)) {}
+    Result(ReadError error) : data_(std::move(error)) {}
+    bool ok() const { return data_.index() == 0; }
+    T& value() { return std::get<0>(data_); }
+    const T& value() const { return std::get<0>(data_); }
+    ReadError& error() { return std::get<1>(data_); }
+    const ReadError& error() const { return std::get<1>(data_); }
+
+private:
+    std::variant<T, ReadError> data_;
+};
+
+// An empty optional is success.
+using Status = std::optional<ReadError>;
+
+// The reading state shared with the caller.
+struct JsonReader {
+    std::string_view input;
+    std::size_t pos = 0;        // bytes consumed so far
+    int depth_budget = 128;     // array/object levels that may still be opened
+};
+
+// A JSON value read whole and kept for later conversion.
+struct BufferedValue;
+using BufferedArray = std::vector<BufferedValue>;
+// Object entries in input order, repeated keys kept.
+using BufferedEntries = std::vector<std::pair<std::string, BufferedValue>>;
+struct BufferedValue {
+    // uint64_t: integer without minus sign that fits in 64 bits;
+    // int64_t: integer with minus sign that fits in i64 (never -0);
+    // double: every other number.
+    std::variant<std::nullptr_t, bool, std::uint64_t, std::int64_t, double, std::string,
+                 BufferedArray, BufferedEntries>
+        data;
+};
+
+// ---- positions and errors ---------------------------------------------------
+
+TextPosition position_at(std::string_view input, std::size_t point);
+// The error with its position set to `point` of the reader's input.
+ReadError error_at(const JsonReader& reader, std::size_t point, std::string message);
+// Sets the position to the reader's current point when the error has none yet.
+ReadError place(const JsonReader& reader, ReadError error);
+
+// The description that fills the first {} of "invalid type"/"invalid value".
+std::string describe_value(const BufferedValue& value);
+ReadError invalid_type(const BufferedValue& value, std::string_view expected);
+ReadError invalid_value(const BufferedValue& value, std::string_view expected);
+ReadError invalid_length(std::size_t length, std::string_view expected);
+ReadError missing_field(std::string_view field);
+ReadError duplicate_field(std::string_view field);
+// "1 element in sequence" or "<n> elements in sequence".
+std::string elements_in_sequence(std::size_t count);
+
+// ---- reading straight from the text ---------------------------------------
+
+bool is_json_whitespace(char c);
+void skip_whitespace(JsonReader& reader);
+// The next byte without consuming it, or none at the end of the input.
+std::optional<char> peek_byte(const JsonReader& reader);
+
+// Skips whitespace and reads one value whole, nested values within the budget.
+Result<BufferedValue> read_value(JsonReader& reader);
+// With the reader at a quotation mark: reads and unescapes one string.
+Result<std::string> read_string(JsonReader& reader);
+
+// Skips whitespace; when the next byte opens an array or object, fails with
+// invalid type (the value described as "sequence" or "map") placed just before
+// the bracket, without entering it. Otherwise reads the scalar whole; a value
+// rule error about it is then placed with `place` just after it.
+Result<BufferedValue> read_scalar(JsonReader& reader, std::string_view expected);
+
+// Walking an array or object straight from the text, with the JSON syntax
+// rules and their messages. `open_container` expects the reader at "[" or "{"
+// (whitespace skipped), consumes it and takes one nesting level.
+Status open_container(JsonReader& reader);
+// Returns true when another element follows (the reader then stands before
+// it), false at "]" (not consumed). `first` tells whether no element was read yet.
+Result<bool> array_has_next(JsonReader& reader, bool first);
+// Returns the next unescaped key, the reader just after its closing quote,
+// or none at "}" (not consumed).
+Result<std::optional<std::string>> object_next_key(JsonReader& reader, bool first);
+// Skips whitespace and consumes the colon after a key.
+Status object_colon(JsonReader& reader);
+// Skip whitespace, consume "]" or "}" and give the nesting level back.
+// A comma or another byte there fails ("trailing comma", "trailing characters", ...).
+Status close_array(JsonReader& reader);
+Status close_object(JsonReader& reader);
+// Gives back the nesting level of a container left by an error.
+void release_level(JsonReader& reader);
+
+// Places an error that has no position the way an array's reader does: it tries
+// to finish the array (skips whitespace and consumes "]", or "," and the
+// whitespace after it; an error of this attempt is dropped) and places the
+// error just after the last byte consumed.
+ReadError place_in_array(JsonReader& reader, ReadError error);
+// Places a record's own error (missing field, too few elements...): skips
+// whitespace and consumes `closer` when it is next, then places the error.
+ReadError place_at_close(JsonReader& reader, ReadError error, char closer);
+
+// ---- value rules on buffered values (errors have no position) --------------
+
+Result<std::string> to_text(const BufferedValue& value);                    // "a string"
+Result<std::optional<std::string>> to_optional_text(const BufferedValue& value);
+Result<std::uint64_t> to_u64(const BufferedValue& value);                   // "u64"
+Result<std::uint32_t> to_u32(const BufferedValue& value);                   // "u32"
+Result<double> to_f64(const BufferedValue& value);                          // "f64"
+Result<bool> to_bool(const BufferedValue& value);                           // "a boolean"
+Result<std::vector<std::string>> to_text_list(const BufferedValue& value);  // "a sequence"
+Result<VersionRef> to_version_ref(const BufferedValue& value);              // "a tuple of size 2"
+// null gives none; an integer in the signed 64-bit range gives its value ("i64").
+Result<std::optional<std::int64_t>> to_optional_i64(const BufferedValue& value);
+
+}  // namespace vyr

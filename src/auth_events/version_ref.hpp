@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vyr {
+
+// A model or policy identifier with its version; in JSON [id, version].
+struct VersionRef {
+    std::string id;
+    std::uint32_t version = 0;
+
+    bool operator==(const VersionRef&) const = default;
+};
+
+}  // namespace vyr

@@ -1,0 +1,20 @@
+#pragma once
+// The canonical JSON text: the only text the system ever hashes.
+
+#include <string>
+
+#include "auth_events/json_value.hpp"
+
+namespace vyr {
+
+// Compact text, object keys in ascending byte order at every depth.
+std::string canonical_json(const JsonValue& value);
+
+// The canonical text of a 64-bit float (shortest round-trip digits):
+// 1.0, 0.5, 1e+16, 1.5e-6, -0.0; a value that is not finite gives "null".
+std::string canonical_float_text(double value);
+
+// A JSON string literal with the canonical escapes, quotes included.
+std::string canonical_string_literal(std::string_view text);
+
+}  // namespace vyr

@@ -1,0 +1,34 @@
+#pragma once
+// The replay's six confidence checks and their weighted score.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "brevane/astate.hpp"
+#include "brevane/replay_state.hpp"
+
+namespace vyr {
+
+struct ConfidenceCheck {
+    std::string name;
+    bool passed = false;
+    std::string severity;  // "Critical", "Warning" or "Info"
+    std::string note;
+    bool operator==(const ConfidenceCheck&) const = default;
+};
+
+struct Confidence {
+    std::uint32_t score = 0;
+    std::vector<ConfidenceCheck> checks;  // always the six, in their fixed order
+    bool operator==(const Confidence&) const = default;
+};
+
+// "Critical" weighs 3, "Warning" 2, any other text 1.
+std::uint32_t severity_weight(const std::string& severity);
+
+Confidence compute_confidence(const AuthorityStateSnapshot& snapshot, std::size_t excluded_count,
+                              const ReplaySequence& sequence);
+
+}  // namespace vyr
