@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds and runs every test: once in an optimised build, once under
+# AddressSanitizer and UndefinedBehaviorSanitizer. Fails when either fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install_deps.sh
+jobs="$(nproc)"
+
+run_suite() {
+    local dir="$1"
+    shift
+    cmake -S . -B "$dir" "$@" >/dev/null
+    # The sanitized build reuses the PQClean sources fetched for the first one.
+    cmake --build "$dir" -j"$jobs"
+    ctest --test-dir "$dir" --output-on-failure -j"$jobs"
+}
+
+run_suite build -DCMAKE_BUILD_TYPE=Release
+run_suite build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVYR_SANITIZE=ON \
+    -DVYR_PQCLEAN_DIR="$PWD/build/_deps/PQClean"
