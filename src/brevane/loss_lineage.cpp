@@ -1,0 +1,98 @@
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "brevane/chain_fields.hpp"
+#include "brevane/derived_lists.hpp"
+
+namespace vyr {
+namespace {
+
+constexpr std::string_view kAssetLayer = "ASSET";
+constexpr std::string_view kClaimLayer = "CLAIM";
+constexpr std::string_view kDecisionLayer = "DECISION";
+constexpr std::string_view kModelLayer = "MODEL";
+constexpr std::string_view kPolicyLayer = "POLICY";
+constexpr std::string_view kAuthorityLayer = "AUTHORITY";
+constexpr std::string_view kResponsibilityLayerPrefix = "RESPONSIBILITY:";
+constexpr std::string_view kVersionSeparator = ":";
+constexpr std::string_view kGrantArrow = " \u2192 ";
+
+std::string version_ref_text(const VersionRef& ref) {
+    return ref.id + std::string(kVersionSeparator) + std::to_string(ref.version);
+}
+
+LossLineageEntry lineage_entry(const std::string& loss_id, std::string_view layer, std::string reference,
+                               OptText principal) {
+    return {.loss_event_id = loss_id,
+            .layer = std::string(layer),
+            .reference = std::move(reference),
+            .principal = std::move(principal)};
+}
+
+// A chain field's text, when the decision has a chain and the field is present.
+OptText chain_principal(const DecisionRecord& decision, OptText ResponsibilityChain::*field) {
+    if (!decision.responsibility_chain) return std::nullopt;
+    return (*decision.responsibility_chain).*field;
+}
+
+// Appends the DECISION, MODEL, POLICY, AUTHORITY and RESPONSIBILITY entries of one
+// linked decision.
+void append_decision_layers(std::vector<LossLineageEntry>& index, const std::string& loss_id,
+                            const DecisionRecord& decision,
+                            const std::map<std::string, GrantRecord>& grants) {
+    const auto append = [&](std::string_view layer, std::string reference, OptText principal) {
+        index.push_back(lineage_entry(loss_id, layer, std::move(reference), std::move(principal)));
+    };
+    append(kDecisionLayer, decision.decision_id, decision.actor_principal);
+    append(kModelLayer, version_ref_text(decision.model_version_ref),
+           chain_principal(decision, &ResponsibilityChain::model_owner));
+    append(kPolicyLayer, version_ref_text(decision.policy_version_ref),
+           chain_principal(decision, &ResponsibilityChain::policy_owner));
+
+    // Any grant of the actor takes part, whatever its status: the first in id order wins.
+    const auto grant = std::find_if(grants.begin(), grants.end(), [&](const auto& entry) {
+        return entry.second.granted_to == decision.actor_principal;
+    });
+    if (grant != grants.end()) {
+        append(kAuthorityLayer,
+               grant->second.granted_by + std::string(kGrantArrow) + grant->second.granted_to,
+               decision.actor_principal);
+    }
+
+    if (!decision.responsibility_chain) return;
+    for (const ChainField& chain_field : kChainFields) {
+        const OptText& principal = (*decision.responsibility_chain).*chain_field.field;
+        if (!principal) continue;
+        append(std::string(kResponsibilityLayerPrefix) + std::string(chain_field.responsibility_type),
+               decision.decision_id, principal);
+    }
+}
+
+}  // namespace
+
+// No step compares times, and nothing is deduplicated: a decision id listed
+// twice links its decision twice.
+std::vector<LossLineageEntry> build_loss_lineage_index(
+    const std::vector<LossEventRecord>& loss_events, const std::vector<ClaimEventRecord>& claim_events,
+    const std::vector<DecisionRecord>& decisions, const std::map<std::string, GrantRecord>& grants) {
+    std::vector<LossLineageEntry> index;
+    for (const LossEventRecord& loss : loss_events) {
+        index.push_back(lineage_entry(loss.loss_id, kAssetLayer, loss.affected_asset, std::nullopt));
+        for (const ClaimEventRecord& claim : claim_events) {
+            if (claim.loss_event_id != loss.loss_id) continue;
+            index.push_back(lineage_entry(loss.loss_id, kClaimLayer, claim.claim_id, claim.insured));
+        }
+        for (const std::string& decision_id : loss.triggering_decision_ids) {
+            const auto decision =
+                std::find_if(decisions.begin(), decisions.end(),
+                             [&](const DecisionRecord& record) { return record.decision_id == decision_id; });
+            if (decision == decisions.end()) continue;
+            append_decision_layers(index, loss.loss_id, *decision, grants);
+        }
+    }
+    return index;
+}
+
+}  // namespace vyr

@@ -1,0 +1,29 @@
+#include <string>
+
+#include "brevane/chain_fields.hpp"
+#include "brevane/derived_lists.hpp"
+
+namespace vyr {
+
+// Decisions that share an id each give their own entries.
+std::vector<ResponsibilityEntry> build_responsibility_index(const std::vector<DecisionRecord>& decisions) {
+    std::vector<ResponsibilityEntry> index;
+    for (const DecisionRecord& decision : decisions) {
+        if (!decision.responsibility_chain) continue;
+        const ResponsibilityChain& chain = *decision.responsibility_chain;
+        for (const ChainField& chain_field : kChainFields) {
+            const OptText& principal = chain.*chain_field.field;
+            if (!principal) continue;
+            ResponsibilityEntry entry{.decision_id = decision.decision_id,
+                                      .principal = *principal,
+                                      .responsibility_type = std::string(chain_field.responsibility_type),
+                                      // The chain's own time, not the decision's.
+                                      .at_ms = chain.responsibility_timestamp_ms};
+            if (chain_field.field == &ResponsibilityChain::delegated_from) entry.delegated_from = *principal;
+            index.push_back(std::move(entry));
+        }
+    }
+    return index;
+}
+
+}  // namespace vyr
