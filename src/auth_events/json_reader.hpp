@@ -124,6 +124,8 @@ Status close_array(JsonReader& reader);
 Status close_object(JsonReader& reader);
 // Gives back the nesting level of a container left by an error.
 void release_level(JsonReader& reader);
+// Skips whitespace; anything else before the end fails with "trailing characters".
+Status read_end(JsonReader& reader);
 
 // Places an error that has no position the way an array's reader does: it tries
 // to finish the array (skips whitespace and consumes "]", or "," and the
@@ -135,6 +137,13 @@ ReadError place_in_array(JsonReader& reader, ReadError error);
 ReadError place_at_close(JsonReader& reader, ReadError error, char closer);
 
 // ---- value rules on buffered values (errors have no position) --------------
+
+// The expectation of every rule that takes an array (lists of texts and of records).
+inline constexpr std::string_view kExpectedSequence = "a sequence";
+// Expectations that the readers straight from the text name as well.
+inline constexpr std::string_view kExpectedString = "a string";
+inline constexpr std::string_view kExpectedU64 = "u64";
+inline constexpr std::string_view kExpectedI64 = "i64";
 
 Result<std::string> to_text(const BufferedValue& value);                    // "a string"
 Result<std::optional<std::string>> to_optional_text(const BufferedValue& value);
