@@ -1,0 +1,125 @@
+// The whole-file readers of the package: the framing of each file and the
+// fields of its records.
+#include "bin/package_files.hpp"
+
+#include <utility>
+
+#include "auth_events/event_reader.hpp"
+#include "auth_events/text_record.hpp"
+
+namespace vyr {
+namespace {
+
+constexpr std::string_view kManifest = "Manifest";
+constexpr std::string_view kPublicKeyBundle = "PublicKeyBundle";
+constexpr std::string_view kEventSignatureRecordDto = "EventSignatureRecordDto";
+
+template <class Record>
+Result<Record> record_or_error(Record record, Status error) {
+    if (error) return std::move(*error);
+    return record;
+}
+
+Result<Manifest> read_manifest_record(JsonReader& reader) {
+    Manifest m;
+    const TextField fields[] = {
+        {"tenant_id", &m.tenant_id},
+        {"tenant_root_principal", &m.tenant_root_principal},
+        {"target_t_ms", &m.target_t_ms},
+        {"expected_state_id", &m.expected_state_id},
+        {"expected_verdict", &m.expected_verdict},
+        {"proof_label", &m.proof_label},
+    };
+    Status error = read_text_record(reader, fields, kManifest);
+    return record_or_error(std::move(m), std::move(error));
+}
+
+Result<PublicKeyBundle> read_public_key_bundle(JsonReader& reader) {
+    PublicKeyBundle b;
+    const TextField fields[] = {
+        {"tenant_id", &b.tenant_id},
+        {"keyring_id", &b.keyring_id},
+        {"principal_id", &b.principal_id},
+        {"dilithium_pk_hex", &b.dilithium_pk_hex},
+        {"falcon_pk_hex", &b.falcon_pk_hex},
+        {"sphincs_pk_hex", &b.sphincs_pk_hex},
+        {"dilithium_pk_fp", &b.dilithium_pk_fp},
+        {"falcon_pk_fp", &b.falcon_pk_fp},
+        {"sphincs_pk_fp", &b.sphincs_pk_fp},
+    };
+    Status error = read_text_record(reader, fields, kPublicKeyBundle);
+    return record_or_error(std::move(b), std::move(error));
+}
+
+Result<EventSignatureRecordDto> read_signature_record(JsonReader& reader) {
+    EventSignatureRecordDto r;
+    const TextField fields[] = {
+        {"canonical_event_id", &r.canonical_event_id},
+        {"event_at_ms", &r.event_at_ms},
+        {"event_kind", &r.event_kind},
+        {"tenant_id", &r.tenant_id},
+        {"keyring_id", &r.keyring_id},
+        {"principal_id", &r.principal_id},
+        {"signing_message_hex", &r.signing_message_hex},
+        {"dilithium_sig_hex", &r.dilithium_sig_hex},
+        {"falcon_sig_hex", &r.falcon_sig_hex},
+        {"sphincs_sig_hex", &r.sphincs_sig_hex},
+    };
+    Status error = read_text_record(reader, fields, kEventSignatureRecordDto);
+    return record_or_error(std::move(r), std::move(error));
+}
+
+// The top-level value of a list file must be an array; the reader then stands
+// inside it.
+Status open_list(JsonReader& reader) {
+    skip_whitespace(reader);
+    if (peek_byte(reader) == '[') return open_container(reader);
+    auto value = read_scalar(reader, kExpectedSequence);
+    if (!value.ok()) return std::move(value.error());
+    return place(reader, invalid_type(value.value(), kExpectedSequence));
+}
+
+// An element's error that has no position yet (an event's field errors) is
+// placed just before the next element, or after the closing bracket.
+template <class Element>
+Result<std::vector<Element>> read_list_file(std::string_view bytes,
+                                            Result<Element> (*read_element)(JsonReader&)) {
+    JsonReader reader{bytes};
+    if (Status error = open_list(reader)) return std::move(*error);
+    std::vector<Element> elements;
+    for (bool first = true;; first = false) {
+        auto next = array_has_next(reader, first);
+        if (!next.ok()) return std::move(next.error());
+        if (!next.value()) break;
+        auto element = read_element(reader);
+        if (!element.ok()) return place_in_array(reader, std::move(element.error()));
+        elements.push_back(std::move(element.value()));
+    }
+    if (Status error = close_array(reader)) return std::move(*error);
+    if (Status error = read_end(reader)) return std::move(*error);
+    return elements;
+}
+
+}  // namespace
+
+Result<std::vector<AuthEvent>> read_events(std::string_view bytes) {
+    return read_list_file<AuthEvent>(bytes, read_auth_event);
+}
+
+Result<Manifest> read_manifest(std::string_view bytes) {
+    JsonReader reader{bytes};
+    auto manifest = read_manifest_record(reader);
+    if (!manifest.ok()) return manifest;
+    if (Status error = read_end(reader)) return std::move(*error);
+    return manifest;
+}
+
+Result<std::vector<PublicKeyBundle>> read_public_key_bundles(std::string_view bytes) {
+    return read_list_file<PublicKeyBundle>(bytes, read_public_key_bundle);
+}
+
+Result<std::vector<EventSignatureRecordDto>> read_signature_records(std::string_view bytes) {
+    return read_list_file<EventSignatureRecordDto>(bytes, read_signature_record);
+}
+
+}  // namespace vyr
