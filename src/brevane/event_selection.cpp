@@ -1,0 +1,18 @@
+#include "brevane/event_selection.hpp"
+
+#include <algorithm>
+
+namespace vyr {
+
+ReplaySequence select_events(const std::vector<AuthEvent>& events, std::uint64_t target_t_ms) {
+    ReplaySequence sequence;
+    for (const AuthEvent& event : events) {
+        if (event_at_ms(event) <= target_t_ms) sequence.push_back(&event);
+    }
+    std::stable_sort(sequence.begin(), sequence.end(), [](const AuthEvent* a, const AuthEvent* b) {
+        return event_at_ms(*a) < event_at_ms(*b);
+    });
+    return sequence;
+}
+
+}  // namespace vyr

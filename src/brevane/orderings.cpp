@@ -1,0 +1,104 @@
+#include "brevane/orderings.hpp"
+
+#include <algorithm>
+#include <string_view>
+#include <tuple>
+
+namespace vyr {
+namespace {
+
+// Sorts stably by the tuple that `key` gives for an entry. Texts enter the
+// tuple as string_views, which compare by unsigned bytes, shorter first.
+template <typename Entry, typename Key>
+void order_by(std::vector<Entry>& list, Key key) {
+    std::stable_sort(list.begin(), list.end(),
+                     [&key](const Entry& a, const Entry& b) { return key(a) < key(b); });
+}
+
+std::string_view text_or_empty(const OptText& text) {
+    return text ? std::string_view(*text) : std::string_view();
+}
+
+}  // namespace
+
+void order_principals_with_authority(std::vector<PrincipalAuthority>& list) {
+    order_by(list, [](const PrincipalAuthority& e) {
+        return std::tuple(std::string_view(e.principal_id), std::string_view(e.authority_id));
+    });
+}
+
+void order_active_grants(std::vector<ActiveGrant>& list) {
+    order_by(list, [](const ActiveGrant& e) { return std::string_view(e.authority_id); });
+}
+
+void order_active_revocations(std::vector<ActiveRevocation>& list) {
+    order_by(list, [](const ActiveRevocation& e) { return std::string_view(e.authority_id); });
+}
+
+void order_active_policies(TextList& list) {
+    order_by(list, [](const std::string& e) { return std::string_view(e); });
+}
+
+void order_policy_versions(std::vector<PolicyVersion>& list) {
+    order_by(list,
+             [](const PolicyVersion& e) { return std::tuple(std::string_view(e.policy_id), e.version); });
+}
+
+void order_model_versions(std::vector<ModelVersion>& list) {
+    order_by(list, [](const ModelVersion& e) { return std::tuple(std::string_view(e.model_id), e.version); });
+}
+
+void order_decisions(std::vector<DecisionRecord>& list) {
+    order_by(list,
+             [](const DecisionRecord& e) { return std::tuple(e.at_ms, std::string_view(e.decision_id)); });
+}
+
+void order_active_suspensions(std::vector<ActiveSuspension>& list) {
+    order_by(list, [](const ActiveSuspension& e) { return std::string_view(e.authority_id); });
+}
+
+void order_expired_authorities(std::vector<ExpiredAuthority>& list) {
+    order_by(list, [](const ExpiredAuthority& e) { return std::string_view(e.authority_id); });
+}
+
+void order_responsibility_index(std::vector<ResponsibilityEntry>& list) {
+    order_by(list, [](const ResponsibilityEntry& e) {
+        return std::tuple(std::string_view(e.decision_id), std::string_view(e.responsibility_type),
+                          std::string_view(e.principal));
+    });
+}
+
+void order_loss_events(std::vector<LossEventRecord>& list) {
+    order_by(list, [](const LossEventRecord& e) { return std::tuple(e.at_ms, std::string_view(e.loss_id)); });
+}
+
+void order_claim_events(std::vector<ClaimEventRecord>& list) {
+    order_by(list,
+             [](const ClaimEventRecord& e) { return std::tuple(e.at_ms, std::string_view(e.claim_id)); });
+}
+
+void order_loss_lineage_index(std::vector<LossLineageEntry>& list) {
+    order_by(list, [](const LossLineageEntry& e) {
+        return std::tuple(std::string_view(e.loss_event_id), std::string_view(e.layer),
+                          std::string_view(e.reference), text_or_empty(e.principal));
+    });
+}
+
+void order_consequences(std::vector<ConsequenceRecord>& list) {
+    order_by(list, [](const ConsequenceRecord& e) {
+        return std::tuple(e.at_ms, std::string_view(e.consequence_id));
+    });
+}
+
+void order_acquisitions(std::vector<AcquisitionRecord>& list) {
+    order_by(list, [](const AcquisitionRecord& e) {
+        return std::tuple(e.at_ms, std::string_view(e.acquisition_id));
+    });
+}
+
+void order_model_influences(std::vector<ModelInfluence>& list) {
+    order_by(list,
+             [](const ModelInfluence& e) { return std::tuple(e.at_ms, std::string_view(e.influence_id)); });
+}
+
+}  // namespace vyr
