@@ -1,0 +1,26 @@
+#pragma once
+// A JSON value whose objects keep their members in the order they were added,
+// and its pretty text.
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace vyr {
+
+struct OrderedValue;
+using OrderedArray = std::vector<OrderedValue>;
+using OrderedMembers = std::vector<std::pair<std::string, OrderedValue>>;
+
+struct OrderedValue {
+    std::variant<std::nullptr_t, bool, std::uint64_t, std::int64_t, std::string, OrderedArray, OrderedMembers>
+        data;
+};
+
+// Two blanks of indent per level, one member or element per line, strings with
+// the canonical escapes; no line feed at the end.
+std::string pretty_text(const OrderedValue& value);
+
+}  // namespace vyr
