@@ -2,6 +2,7 @@
 // The canonical JSON text: the only text the system ever hashes.
 
 #include <string>
+#include <string_view>
 
 #include "auth_events/json_value.hpp"
 

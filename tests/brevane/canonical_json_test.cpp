@@ -1,0 +1,89 @@
+#include "brevane/canonical_json.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+
+namespace vyr {
+namespace {
+
+using namespace std::string_literals;
+
+TEST(CanonicalJson, Scalars) {
+    EXPECT_EQ(canonical_json(nullptr), "null");
+    EXPECT_EQ(canonical_json(true), "true");
+    EXPECT_EQ(canonical_json(false), "false");
+    EXPECT_EQ(canonical_json(std::uint64_t{0}), "0");
+    EXPECT_EQ(canonical_json(std::numeric_limits<std::uint64_t>::max()), "18446744073709551615");
+    EXPECT_EQ(canonical_json(std::int64_t{-42}), "-42");
+    EXPECT_EQ(canonical_json(std::numeric_limits<std::int64_t>::min()), "-9223372036854775808");
+    // A whole-valued float stays a float.
+    EXPECT_EQ(canonical_json(1.0), "1.0");
+    EXPECT_EQ(canonical_json(-0.0), "-0.0");
+    EXPECT_EQ(canonical_json(std::numeric_limits<double>::quiet_NaN()), "null");
+}
+
+TEST(CanonicalJson, StringEscapes) {
+    struct Case {
+        std::string text;
+        const char* literal;
+    };
+    const Case cases[] = {
+        {"plain", R"("plain")"},
+        {"\"", R"("\"")"},
+        {"\\", R"("\\")"},
+        {"\b\t\n\f\r", R"("\b\t\n\f\r")"},
+        {"\x01", R"("\u0001")"},
+        {"\x1b\x1f", R"("\u001b\u001f")"},
+        {"\0"s, R"("\u0000")"},
+        {"a/b\x7f", "\"a/b\x7f\""},
+        {"line\n\ttab\x01", R"("line\n\ttab\u0001")"},
+        {"\u2192 \u2260 \u00b7 \u2014", "\"\u2192 \u2260 \u00b7 \u2014\""},
+        {"", R"("")"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(canonical_string_literal(c.text), c.literal) << c.literal;
+        EXPECT_EQ(canonical_json(c.text), c.literal) << c.literal;
+    }
+}
+
+TEST(CanonicalJson, ObjectKeysSortByBytesAtEveryDepth) {
+    const JsonObject inner{{"b", std::uint64_t{2}}, {"ab", std::uint64_t{1}}, {"a", std::uint64_t{0}}};
+    const JsonObject outer{
+        {"state_id", "s"},
+        {"tenant_id", "t"},
+        {"signature_envelope", inner},
+        {"a", JsonArray{JsonObject{{"a", 1.0}, {"Z", 2.0}}}},
+        {"\xc3\xa9", nullptr},
+    };
+    EXPECT_EQ(canonical_json(outer),
+              R"({"a":[{"Z":2.0,"a":1.0}],"signature_envelope":{"a":0,"ab":1,"b":2},)"
+              R"("state_id":"s","tenant_id":"t",)"
+              "\"\xc3\xa9\":null}");
+    EXPECT_EQ(canonical_json(JsonObject{{"active_policy_versions", nullptr},
+                                        {"active_policies", nullptr},
+                                        {"authority_id", nullptr},
+                                        {"at_ms", nullptr}}),
+              R"({"active_policies":null,"active_policy_versions":null,"at_ms":null,"authority_id":null})");
+}
+
+TEST(CanonicalJson, KeysAreEscapedLikeStrings) {
+    EXPECT_EQ(canonical_json(JsonObject{{"q\"k", "v"}}), R"({"q\"k":"v"})");
+}
+
+TEST(CanonicalJson, EmptyContainersAtEveryDepth) {
+    EXPECT_EQ(canonical_json(JsonArray{}), "[]");
+    EXPECT_EQ(canonical_json(JsonObject{}), "{}");
+    const JsonArray nested{JsonArray{}, JsonObject{}, JsonObject{{"x", JsonArray{}}}};
+    EXPECT_EQ(canonical_json(nested), R"([[],{},{"x":[]}])");
+}
+
+TEST(CanonicalJson, ArraysKeepOrder) {
+    const JsonArray array{"b", "a", std::uint64_t{3}, 0.5, false};
+    EXPECT_EQ(canonical_json(array), R"(["b","a",3,0.5,false])");
+}
+
+}  // namespace
+}  // namespace vyr
