@@ -1,0 +1,42 @@
+#include "auth_events/json_writing.hpp"
+
+#include <cmath>
+
+namespace vyr {
+
+JsonValue unsigned_value(std::uint64_t value) { return value; }
+
+JsonValue text_array(const std::vector<std::string>& list) {
+    JsonArray array;
+    array.reserve(list.size());
+    for (const std::string& text : list) {
+        array.emplace_back(text);
+    }
+    return array;
+}
+
+JsonValue version_ref_value(const VersionRef& ref) {
+    return JsonArray{JsonValue(ref.id), unsigned_value(ref.version)};
+}
+
+JsonValue float_value(double value) {
+    if (!std::isfinite(value)) {
+        return nullptr;
+    }
+    return value;
+}
+
+JsonValue text_or_null(const std::optional<std::string>& text) {
+    if (!text) {
+        return nullptr;
+    }
+    return *text;
+}
+
+void set_if_present(JsonObject& object, std::string_view key, const std::optional<std::string>& text) {
+    if (text) {
+        object.insert_or_assign(std::string(key), JsonValue(*text));
+    }
+}
+
+}  // namespace vyr

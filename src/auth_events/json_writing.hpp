@@ -1,0 +1,28 @@
+#pragma once
+// Field writers shared by every record that is turned into a JSON value.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "auth_events/json_value.hpp"
+#include "auth_events/version_ref.hpp"
+
+namespace vyr {
+
+// An unsigned integer; also takes the 32-bit fields, which JsonValue alone finds ambiguous.
+JsonValue unsigned_value(std::uint64_t value);
+// An array of strings in list order.
+JsonValue text_array(const std::vector<std::string>& list);
+// [id, version].
+JsonValue version_ref_value(const VersionRef& ref);
+// The number, or null when it is not finite.
+JsonValue float_value(double value);
+// The text, or null when absent.
+JsonValue text_or_null(const std::optional<std::string>& text);
+// Sets `key` only when the text is present.
+void set_if_present(JsonObject& object, std::string_view key, const std::optional<std::string>& text);
+
+}  // namespace vyr
