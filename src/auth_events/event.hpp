@@ -27,6 +27,8 @@ struct Grant {
     std::uint64_t effective_expiry_at_ms = 0;
     OptText policy_basis;
     std::string signature;
+
+    bool operator==(const Grant&) const = default;
 };
 
 struct Revoke {
@@ -36,6 +38,8 @@ struct Revoke {
     OptText reason;
     OptText reason_category;
     std::string signature;
+
+    bool operator==(const Revoke&) const = default;
 };
 
 struct Delegate {
@@ -48,6 +52,8 @@ struct Delegate {
     std::string supervision_mode;
     std::uint32_t max_delegation_depth = 0;
     std::string signature;
+
+    bool operator==(const Delegate&) const = default;
 };
 
 struct PolicyRegister {
@@ -56,6 +62,8 @@ struct PolicyRegister {
     std::string registered_by;
     OptText policy_ast_hash;
     std::string signature;
+
+    bool operator==(const PolicyRegister&) const = default;
 };
 
 struct PolicyDeprecate {
@@ -63,6 +71,8 @@ struct PolicyDeprecate {
     std::string policy_id;
     std::string deprecated_by;
     std::string signature;
+
+    bool operator==(const PolicyDeprecate&) const = default;
 };
 
 struct AgentCreate {
@@ -71,6 +81,8 @@ struct AgentCreate {
     std::string owner_principal;
     std::string model_identifier;
     std::string signature;
+
+    bool operator==(const AgentCreate&) const = default;
 };
 
 struct AgentRetire {
@@ -78,6 +90,8 @@ struct AgentRetire {
     std::string agent_id;
     std::string retired_by;
     std::string signature;
+
+    bool operator==(const AgentRetire&) const = default;
 };
 
 struct Challenge {
@@ -87,6 +101,8 @@ struct Challenge {
     std::string challenged_by;
     std::string reason;
     std::string signature;
+
+    bool operator==(const Challenge&) const = default;
 };
 
 struct ChallengeResolved {
@@ -95,6 +111,8 @@ struct ChallengeResolved {
     std::string outcome;
     std::string resolver;
     std::string signature;
+
+    bool operator==(const ChallengeResolved&) const = default;
 };
 
 struct PolicyAmend {
@@ -106,6 +124,8 @@ struct PolicyAmend {
     std::string amended_by;
     OptText policy_ast_hash;
     std::string signature;
+
+    bool operator==(const PolicyAmend&) const = default;
 };
 
 struct ModelRegister {
@@ -116,6 +136,8 @@ struct ModelRegister {
     std::string training_fingerprint;
     std::string registered_by;
     std::string signature;
+
+    bool operator==(const ModelRegister&) const = default;
 };
 
 struct AuthoritySuspend {
@@ -125,6 +147,8 @@ struct AuthoritySuspend {
     OptText reason;
     OptText reason_category;
     std::string signature;
+
+    bool operator==(const AuthoritySuspend&) const = default;
 };
 
 struct AuthorityReinstate {
@@ -133,6 +157,8 @@ struct AuthorityReinstate {
     std::string reinstated_by;
     OptText reason;
     std::string signature;
+
+    bool operator==(const AuthorityReinstate&) const = default;
 };
 
 struct AuthorityExpire {
@@ -141,6 +167,8 @@ struct AuthorityExpire {
     std::string expired_by;
     OptText expiry_type;
     std::string signature;
+
+    bool operator==(const AuthorityExpire&) const = default;
 };
 
 struct LossEvent {
@@ -152,6 +180,8 @@ struct LossEvent {
     TextList triggering_decision_ids;
     std::string recognized_by;
     std::string signature;
+
+    bool operator==(const LossEvent&) const = default;
 };
 
 struct Consequence {
@@ -166,6 +196,8 @@ struct Consequence {
     OptText origin_enterprise_id;
     std::string recognized_by;
     std::string signature;
+
+    bool operator==(const Consequence&) const = default;
 };
 
 struct EnterpriseAcquisition {
@@ -178,6 +210,8 @@ struct EnterpriseAcquisition {
     std::string inheritance_policy;
     std::string recognized_by;
     std::string signature;
+
+    bool operator==(const EnterpriseAcquisition&) const = default;
 };
 
 struct ModelInfluenceRecord {
@@ -193,6 +227,8 @@ struct ModelInfluenceRecord {
     std::vector<CounterfactualProbe> counterfactual_probes;  // empty when absent
     std::string recognized_by;
     std::string signature;
+
+    bool operator==(const ModelInfluenceRecord&) const = default;
 };
 
 struct EnterpriseDissolution {
@@ -203,6 +239,8 @@ struct EnterpriseDissolution {
     std::string dissolution_reason;
     OptText successor_in_interest;
     std::string signature;
+
+    bool operator==(const EnterpriseDissolution&) const = default;
 };
 
 struct ClaimEvent {
@@ -215,6 +253,8 @@ struct ClaimEvent {
     std::string insured;
     std::string filed_by;
     std::string signature;
+
+    bool operator==(const ClaimEvent&) const = default;
 };
 
 struct Decision {
@@ -230,6 +270,8 @@ struct Decision {
     std::optional<ResponsibilityChain> responsibility_chain;
     OptText inputs_hash;
     std::string signature;
+
+    bool operator==(const Decision&) const = default;
 };
 
 using AuthEvent =
