@@ -44,7 +44,7 @@ Status read_object_entries(JsonReader& reader, std::optional<std::size_t>& kind,
         }
         Result<BufferedValue> value = read_value(reader);
         if (!value.ok()) return std::move(value.error());
-        entries.emplace_back(std::move(key_text), std::move(value.value()));
+        entries.push_back(BufferedEntry{std::move(key_text), std::move(value.value())});
     }
 }
 

@@ -58,9 +58,12 @@ struct JsonReader {
 
 // A JSON value read whole and kept for later conversion.
 struct BufferedValue;
+struct BufferedEntry;
 using BufferedArray = std::vector<BufferedValue>;
-// Object entries in input order, repeated keys kept.
-using BufferedEntries = std::vector<std::pair<std::string, BufferedValue>>;
+// Object entries in input order, repeated keys kept. (A plain record rather
+// than std::pair: pair's constrained constructors would need BufferedValue
+// complete before it is.)
+using BufferedEntries = std::vector<BufferedEntry>;
 struct BufferedValue {
     // uint64_t: integer without minus sign that fits in 64 bits;
     // int64_t: integer with minus sign that fits in i64 (never -0);
@@ -68,6 +71,11 @@ struct BufferedValue {
     std::variant<std::nullptr_t, bool, std::uint64_t, std::int64_t, double, std::string,
                  BufferedArray, BufferedEntries>
         data;
+};
+
+struct BufferedEntry {
+    std::string key;
+    BufferedValue value;
 };
 
 // ---- positions and errors ---------------------------------------------------

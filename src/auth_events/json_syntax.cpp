@@ -251,7 +251,7 @@ Result<BufferedValue> read_object(JsonReader& reader) {
         if (Status error = object_colon(reader)) return std::move(*error);
         auto value = read_value(reader);
         if (!value.ok()) return std::move(value.error());
-        entries.emplace_back(std::move(*key.value()), std::move(value.value()));
+        entries.push_back(BufferedEntry{std::move(*key.value()), std::move(value.value())});
     }
     if (Status error = close_object(reader)) return std::move(*error);
     return BufferedValue{std::move(entries)};

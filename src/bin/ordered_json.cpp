@@ -30,9 +30,9 @@ void write_object(const OrderedMembers& members, std::size_t level, std::string&
     for (std::size_t i = 0; i < members.size(); ++i) {
         if (i > 0) out += ',';
         write_line_start(level + 1, out);
-        out += canonical_string_literal(members[i].first);
+        out += canonical_string_literal(members[i].key);
         out += ": ";
-        write_value(members[i].second, level + 1, out);
+        write_value(members[i].value, level + 1, out);
     }
     if (!members.empty()) write_line_start(level, out);
     out += '}';

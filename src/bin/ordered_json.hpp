@@ -4,19 +4,26 @@
 
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <variant>
 #include <vector>
 
 namespace vyr {
 
 struct OrderedValue;
+struct OrderedMember;
 using OrderedArray = std::vector<OrderedValue>;
-using OrderedMembers = std::vector<std::pair<std::string, OrderedValue>>;
+// A plain record rather than std::pair, whose constrained constructors would
+// need OrderedValue complete before it is.
+using OrderedMembers = std::vector<OrderedMember>;
 
 struct OrderedValue {
     std::variant<std::nullptr_t, bool, std::uint64_t, std::int64_t, std::string, OrderedArray, OrderedMembers>
         data;
+};
+
+struct OrderedMember {
+    std::string key;
+    OrderedValue value;
 };
 
 // Two blanks of indent per level, one member or element per line, strings with

@@ -111,9 +111,9 @@ OrderedValue report_value(const ReplayReport& report) {
         {"confidence", confidence_value(report.confidence)},
     };
     if (report.pq_verification) write_pq_verification(members, *report.pq_verification);
-    members.emplace_back("determination", text(report.determination));
-    members.emplace_back("overall_pass", flag(report.overall_pass));
-    members.emplace_back("honest_scope", text(report.honest_scope));
+    members.push_back({"determination", text(report.determination)});
+    members.push_back({"overall_pass", flag(report.overall_pass)});
+    members.push_back({"honest_scope", text(report.honest_scope)});
     return OrderedValue{std::move(members)};
 }
 
@@ -187,14 +187,14 @@ void write_pq_verification(OrderedMembers& members, const PqVerification& verifi
         {"fully_verified", flag(verification.fully_verified)},
     };
     write_per_event_reports(fields, verification.per_event_reports);
-    fields.emplace_back("money_quote", text(verification.money_quote));
-    members.emplace_back("pq_verification", OrderedValue{std::move(fields)});
+    fields.push_back({"money_quote", text(verification.money_quote)});
+    members.push_back({"pq_verification", OrderedValue{std::move(fields)}});
 }
 
 void write_per_event_reports(OrderedMembers& members, const std::vector<PerEventReport>& reports) {
     OrderedArray elements;
     for (const PerEventReport& report : reports) elements.push_back(per_event_report_value(report));
-    members.emplace_back("per_event_reports", OrderedValue{std::move(elements)});
+    members.push_back({"per_event_reports", OrderedValue{std::move(elements)}});
 }
 
 std::string report_text(const ReplayReport& report) { return pretty_text(report_value(report)) + "\n"; }

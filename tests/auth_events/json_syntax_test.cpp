@@ -179,10 +179,10 @@ TEST(JsonSyntax, StringsAreUnescaped) {
 TEST(JsonSyntax, ObjectsKeepEntriesInInputOrderWithRepeats) {
     const auto entries = value_of<BufferedEntries>(R"( {"b": 1, "a": [true, null], "b": "x"} )");
     ASSERT_EQ(entries.size(), 3u);
-    EXPECT_EQ(entries[0].first, "b");
-    EXPECT_EQ(entries[1].first, "a");
-    EXPECT_EQ(entries[2].first, "b");
-    const auto* list = std::get_if<BufferedArray>(&entries[1].second.data);
+    EXPECT_EQ(entries[0].key, "b");
+    EXPECT_EQ(entries[1].key, "a");
+    EXPECT_EQ(entries[2].key, "b");
+    const auto* list = std::get_if<BufferedArray>(&entries[1].value.data);
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->size(), 2u);
     EXPECT_TRUE(std::holds_alternative<bool>((*list)[0].data));

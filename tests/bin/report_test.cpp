@@ -180,8 +180,8 @@ TEST(WritePqVerification, AnEmptyReportListIsTwoBrackets) {
     OrderedMembers members;
     write_per_event_reports(members, {});
     ASSERT_EQ(members.size(), 1u);
-    EXPECT_EQ(members[0].first, "per_event_reports");
-    EXPECT_EQ(pretty_text(members[0].second), "[]");
+    EXPECT_EQ(members[0].key, "per_event_reports");
+    EXPECT_EQ(pretty_text(members[0].value), "[]");
 }
 
 TEST(BuildReplayReport, TakesEachValueFromWhereTheRunFoundIt) {
