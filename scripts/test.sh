@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: once in an optimised build, once under
-# AddressSanitizer and UndefinedBehaviorSanitizer. Fails when either fails.
+# AddressSanitizer and UndefinedBehaviorSanitizer, then runs the fuzz targets
+# for a bounded time. Fails when any of them fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,3 +20,4 @@ run_suite() {
 run_suite build -DCMAKE_BUILD_TYPE=Release
 run_suite build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVYR_SANITIZE=ON \
     -DVYR_PQCLEAN_DIR="$PWD/build/_deps/PQClean"
+scripts/fuzz.sh
