@@ -95,7 +95,9 @@ std::string option_with_value(const OptionSpec& option) {
 // The name the command was started by: the last component of its path.
 std::string program_name(int argc, const char* const* argv) {
     if (argc < 1 || argv[0] == nullptr) return std::string(kCommandName);
-    const std::string_view path = argv[0];
+    std::string_view path = argv[0];
+    // "dir/name/" still names "name".
+    while (path.size() > 1 && path.ends_with('/')) path.remove_suffix(1);
     const std::size_t slash = path.rfind('/');
     const std::string_view last = slash == std::string_view::npos ? path : path.substr(slash + 1);
     if (last.empty()) return std::string(kCommandName);
@@ -245,9 +247,14 @@ std::variant<Args, int> parse_command_line(int argc, const char* const* argv) {
         return usage_error(program, error.what());
     }
 
-    // A lone "--" is harmless; whatever follows it is not.
+    // The first "--" is harmless; whatever follows it is not, a second "--" included.
+    bool separator_seen = false;
     for (const std::string& extra : app.remaining()) {
-        if (extra != "--") return usage_error(program, unexpected_argument_message(extra));
+        if (extra == "--" && !separator_seen) {
+            separator_seen = true;
+            continue;
+        }
+        return usage_error(program, unexpected_argument_message(extra));
     }
 
     std::string missing;

@@ -133,6 +133,7 @@ TEST(CommandLineBinary, UsageErrorsGoToStandardErrorWithStatusTwo) {
         {{"--events-file", "e", "--manifest-file", "m", "--colour"}, "unexpected argument '--colour'"},
         {{"--events-file", "e", "--manifest-file", "m", "stray"}, "unexpected argument 'stray'"},
         {{"--events-file", "e", "--manifest-file", "m", "--", "--verbose"}, "unexpected argument '--verbose'"},
+        {{"--events-file", "e", "--manifest-file", "m", "--", "--"}, "unexpected argument '--'"},
         {{"--events-file"}, "a value is required for '--events-file <EVENTS_FILE>' but none was supplied"},
         {{"--events-file", "--verbose", "--manifest-file", "m"},
          "a value is required for '--events-file <EVENTS_FILE>' but none was supplied"},
@@ -150,13 +151,16 @@ TEST(CommandLineBinary, UsageErrorsGoToStandardErrorWithStatusTwo) {
 }
 
 TEST(CommandLineBinary, UsageLineNamesTheCommandAsItWasStarted) {
-    const auto run = run_binary({}, {}, "/some/where/replay-check");
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err,
-              usage_error("the following required options were not provided: --events-file <EVENTS_FILE>, "
-                          "--manifest-file <MANIFEST_FILE>",
-                          "Usage: replay-check [OPTIONS] --events-file <EVENTS_FILE> --manifest-file "
-                          "<MANIFEST_FILE>"));
+    for (const char* started_as : {"/some/where/replay-check", "replay-check", "/some/where/replay-check//"}) {
+        const auto run = run_binary({}, {}, started_as);
+        EXPECT_EQ(run.status, 2) << started_as;
+        EXPECT_EQ(run.err,
+                  usage_error("the following required options were not provided: --events-file <EVENTS_FILE>, "
+                              "--manifest-file <MANIFEST_FILE>",
+                              "Usage: replay-check [OPTIONS] --events-file <EVENTS_FILE> --manifest-file "
+                              "<MANIFEST_FILE>"))
+            << started_as;
+    }
 }
 
 TEST(CommandLineBinary, ColoursOnlyWhenTheEnvironmentAsks) {

@@ -147,6 +147,10 @@ TEST(EndToEnd, InputFailuresWriteOneLineAndNoReport) {
         // Both missing: the events file is read first, and the run ends there.
         {missing, missing, {},
          "ERROR: cannot read events file " + missing + ": No such file or directory (os error 2)"},
+        // A byte that is no UTF-8 is shown as U+FFFD.
+        {kPackages + "no_such_\xff.json", good_manifest, {},
+         "ERROR: cannot read events file " + kPackages + "no_such_\xEF\xBF\xBD.json: No such file or directory (os "
+         "error 2)"},
         {kPackages + "one_grant", good_manifest, {},
          "ERROR: cannot read events file " + kPackages + "one_grant: Is a directory (os error 21)"},
         {good_events, missing, {},
@@ -247,6 +251,54 @@ TEST(EndToEnd, AnUnreadableFileIsReportedWithItsReason) {
     std::filesystem::remove(events);
 }
 
+// The committed signed package with its two sidecar files, plus `more`.
+RunResult replay_signed(const std::string& signatures_file, std::vector<std::string> more = {}) {
+    const std::string signed_dir = std::string(VYR_FIXTURES_DIR) + "/signed/";
+    std::vector<std::string> arguments = {"--verify-signatures", "--public-keys-file",
+                                          signed_dir + "public_keys.json", "--signatures-file", signatures_file};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return replay(signed_dir + "events.json", signed_dir + "manifest.json", arguments);
+}
+
+TEST(EndToEnd, ASignedPackageVerifiesEveryEvent) {
+    const RunResult run =
+        replay_signed(std::string(VYR_FIXTURES_DIR) + "/signed/signatures.json", {"--verbose"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err,
+              "[independent] events parsed: 3\n"
+              "[independent] target T: 5000\n"
+              "[independent] expected state_id: dbcb2243984765e6ae308cfa38e602faacbd1ca1885edcff6f1af33026da1aa1\n"
+              "[independent] computed state_id: dbcb2243984765e6ae308cfa38e602faacbd1ca1885edcff6f1af33026da1aa1\n"
+              "[independent] match: true\n"
+              "[independent] verdict: Valid (expected Valid)\n"
+              "[independent] L9.1 verification: 3/3 verified · 0 unsigned (pre-L9.1) · 0 failed · "
+              "fully_verified=true\n"
+              "[independent] overall: PASS\n");
+    EXPECT_EQ(member(run.out, "total_events"), "3");
+    EXPECT_EQ(member(run.out, "fully_verified"), "true");
+    EXPECT_EQ(member(run.out, "canonical_event_id_hint"), "1");
+    EXPECT_EQ(member(run.out, "money_quote"),
+              "\"Verified ≠ True. Verification proves integrity, not correctness.\"");
+    EXPECT_EQ(member(run.out, "determination"),
+              "\"PASS — Vyr was removed from the process AND every signature verified independently (L9.1).\"");
+    EXPECT_EQ(member(run.out, "overall_pass"), "true");
+}
+
+TEST(EndToEnd, APairedRecordWithAShortSigningMessageEndsTheRunSilently) {
+    // The second record's message loses its last byte; the first event verifies before it.
+    std::string signatures = read_text(std::string(VYR_FIXTURES_DIR) + "/signed/signatures.json");
+    const std::string second = "61c5c2e845b4c866ff2a1bfba1f9838db4fb14dd91bd9f4f735f1144dd3534c2";
+    ASSERT_NE(signatures.find(second), std::string::npos);
+    signatures.replace(signatures.find(second), second.size(), second.substr(0, 62));
+    const std::string path = ::testing::TempDir() + "end_to_end_short_message_signatures.json";
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << signatures;
+    const RunResult run = replay_signed(path, {"--verbose"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "");
+    std::filesystem::remove(path);
+}
+
 TEST(EndToEnd, TheExamplePackagePasses) {
     const std::string examples = VYR_EXAMPLES_DIR;
     const RunResult run = replay(examples + "/events.json", examples + "/manifest.json");
@@ -254,6 +306,13 @@ TEST(EndToEnd, TheExamplePackagePasses) {
     EXPECT_EQ(member(run.out, "overall_pass"), "true");
     EXPECT_EQ(member(run.out, "actual_verdict"), "\"Valid\"");
     EXPECT_EQ(member(run.out, "every_event_has_signature"), "true");
+
+    const RunResult verified = replay(examples + "/events.json", examples + "/manifest.json",
+                                      {"--verify-signatures", "--public-keys-file", examples + "/public_keys.json",
+                                       "--signatures-file", examples + "/signatures.json"});
+    EXPECT_EQ(verified.status, 0) << verified.err;
+    EXPECT_EQ(member(verified.out, "fully_verified"), "true");
+    EXPECT_EQ(member(verified.out, "overall_pass"), "true");
 }
 
 }  // namespace
