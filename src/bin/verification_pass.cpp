@@ -1,5 +1,8 @@
 #include "bin/verification_pass.hpp"
 
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "bin/file_reading.hpp"
@@ -47,29 +50,24 @@ std::vector<std::uint8_t> decode_or_empty(std::string_view hex) {
     return hex_decode(hex).value_or(std::vector<std::uint8_t>{});
 }
 
+struct PublicKeys {
+    std::vector<std::uint8_t> dilithium;
+    std::vector<std::uint8_t> falcon;
+    std::vector<std::uint8_t> sphincs;
+};
+
+// Many events share a signer: each bundle's keys are decoded once, when it first serves.
+const PublicKeys& decoded_keys(const PublicKeyBundle& bundle, const std::vector<PublicKeyBundle>& bundles,
+                               std::vector<std::optional<PublicKeys>>& cache) {
+    std::optional<PublicKeys>& keys = cache[static_cast<std::size_t>(&bundle - bundles.data())];
+    if (!keys) {
+        keys = PublicKeys{decode_or_empty(bundle.dilithium_pk_hex), decode_or_empty(bundle.falcon_pk_hex),
+                          decode_or_empty(bundle.sphincs_pk_hex)};
+    }
+    return *keys;
+}
+
 }  // namespace
-
-const EventSignatureRecordDto* find_signature_record(const std::vector<EventSignatureRecordDto>& records,
-                                                     const std::string& tenant_id, std::uint64_t at_ms,
-                                                     std::string_view kind_name) {
-    for (const EventSignatureRecordDto& record : records) {
-        if (record.tenant_id == tenant_id && record.event_at_ms == at_ms && record.event_kind == kind_name) {
-            return &record;
-        }
-    }
-    return nullptr;
-}
-
-const PublicKeyBundle* find_key_bundle(const std::vector<PublicKeyBundle>& bundles,
-                                       const EventSignatureRecordDto& record) {
-    for (const PublicKeyBundle& bundle : bundles) {
-        if (bundle.tenant_id == record.tenant_id && bundle.keyring_id == record.keyring_id &&
-            bundle.principal_id == record.principal_id) {
-            return &bundle;
-        }
-    }
-    return nullptr;
-}
 
 std::variant<PqVerification, PassFailure> run_verification_pass(const Args& args,
                                                                  const std::vector<AuthEvent>& events,
@@ -93,11 +91,15 @@ std::variant<PqVerification, PassFailure> run_verification_pass(const Args& args
     const auto& bundles = std::get<std::vector<PublicKeyBundle>>(bundles_read);
     const auto& records = std::get<std::vector<EventSignatureRecordDto>>(records_read);
 
+    const SignatureRecordIndex record_index = index_signature_records(records, tenant_id);
+    const KeyBundleIndex bundle_index = index_key_bundles(bundles);
+    std::vector<std::optional<PublicKeys>> keys_cache(bundles.size());
+
     std::vector<PerEventReport> reports;
     reports.reserve(events.size());
     for (const AuthEvent& event : events) {
         const EventSignatureRecordDto* record =
-            find_signature_record(records, tenant_id, event_at_ms(event), event_kind_name(event));
+            find_indexed_record(record_index, event_at_ms(event), event_kind_name(event));
         if (record == nullptr) {
             const EventVerificationInput unpaired{.event = event,
                                                   .claimed_tenant_id = tenant_id,
@@ -110,7 +112,7 @@ std::variant<PqVerification, PassFailure> run_verification_pass(const Args& args
                                              .event = event,
                                              .claimed_tenant_id = record->tenant_id,
                                              .claimed_principal_id = record->principal_id};
-        const PublicKeyBundle* bundle = find_key_bundle(bundles, *record);
+        const PublicKeyBundle* bundle = find_indexed_bundle(bundle_index, *record);
         if (bundle == nullptr) {
             reports.push_back(make_per_event_report(
                 claimed, PqVerdict::public_key_not_found,
@@ -124,9 +126,7 @@ std::variant<PqVerification, PassFailure> run_verification_pass(const Args& args
         const auto dilithium_sig = decode_or_empty(record->dilithium_sig_hex);
         const auto falcon_sig = decode_or_empty(record->falcon_sig_hex);
         const auto sphincs_sig = decode_or_empty(record->sphincs_sig_hex);
-        const auto dilithium_pk = decode_or_empty(bundle->dilithium_pk_hex);
-        const auto falcon_pk = decode_or_empty(bundle->falcon_pk_hex);
-        const auto sphincs_pk = decode_or_empty(bundle->sphincs_pk_hex);
+        const PublicKeys& keys = decoded_keys(*bundle, bundles, keys_cache);
         reports.push_back(verify_event_signatures(EventVerificationInput{
             .canonical_event_id_hint = record->canonical_event_id,
             .event = event,
@@ -134,11 +134,11 @@ std::variant<PqVerification, PassFailure> run_verification_pass(const Args& args
             .claimed_principal_id = record->principal_id,
             .signing_message = *signing_message,
             .dilithium_sig = dilithium_sig,
-            .dilithium_pk = dilithium_pk,
+            .dilithium_pk = keys.dilithium,
             .falcon_sig = falcon_sig,
-            .falcon_pk = falcon_pk,
+            .falcon_pk = keys.falcon,
             .sphincs_sig = sphincs_sig,
-            .sphincs_pk = sphincs_pk,
+            .sphincs_pk = keys.sphincs,
         }));
     }
     return summarize_pq_verification(tenant_id, std::move(reports));

@@ -10,6 +10,7 @@
 #include "auth_events/event.hpp"
 #include "bin/command_line.hpp"
 #include "bin/package_files.hpp"
+#include "bin/signature_pairing.hpp"
 #include "vyr_auth/pq_verification.hpp"
 
 namespace vyr {
@@ -19,12 +20,6 @@ namespace vyr {
 struct PassFailure {
     std::optional<std::string> error_line;
 };
-
-const EventSignatureRecordDto* find_signature_record(const std::vector<EventSignatureRecordDto>& records,
-                                                     const std::string& tenant_id,
-                                                     std::uint64_t at_ms, std::string_view kind_name);
-const PublicKeyBundle* find_key_bundle(const std::vector<PublicKeyBundle>& bundles,
-                                       const EventSignatureRecordDto& record);
 
 std::variant<PqVerification, PassFailure> run_verification_pass(const Args& args,
                                                                  const std::vector<AuthEvent>& events,

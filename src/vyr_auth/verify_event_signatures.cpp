@@ -27,6 +27,11 @@ std::string bad_length(std::string_view name, std::size_t actual, std::size_t ex
            ", expected: " + std::to_string(expected) + " }";
 }
 
+// The scheme's label followed by `text`; built only for an explanation.
+std::string labelled(const SignatureScheme& scheme, std::string_view text) {
+    return std::string(scheme.label) + std::string(text);
+}
+
 struct SchemeMaterial {
     ByteSpan signature;
     ByteSpan public_key;
@@ -50,21 +55,20 @@ PerEventReport verify_event_signatures(const EventVerificationInput& input) {
     for (std::size_t i = 0; i < kSignatureSchemes.size(); ++i) {
         const SignatureScheme& scheme = kSignatureSchemes[i];
         const SchemeMaterial& material = materials[i];
-        const std::string label(scheme.label);
         if (material.public_key.size() != scheme.public_key_bytes) {
             return make_per_event_report(
                 input, PqVerdict::structurally_invalid,
-                label + std::string(kBadPublicKey) +
+                labelled(scheme, kBadPublicKey) +
                     bad_length(kPublicKeyName, material.public_key.size(), scheme.public_key_bytes));
         }
         if (material.signature.size() > scheme.max_signature_bytes) {
             return make_per_event_report(
                 input, PqVerdict::structurally_invalid,
-                label + std::string(kBadSignature) +
+                labelled(scheme, kBadSignature) +
                     bad_length(kSignatureName, material.signature.size(), scheme.max_signature_bytes));
         }
         if (!scheme.accepts(material.signature, input.signing_message, material.public_key)) {
-            return make_per_event_report(input, scheme.rejected_verdict, label + std::string(kRejected));
+            return make_per_event_report(input, scheme.rejected_verdict, labelled(scheme, kRejected));
         }
     }
     return make_per_event_report(input, PqVerdict::verified, std::string(kVerifiedExplanation));

@@ -223,6 +223,25 @@ TEST_F(VerificationPass, FirstMatchingRecordAndBundleServe) {
               R"(SLH-DSA-SHA2-128f public key bytes invalid: BadLength { name: "PublicKey", actual: 31, expected: 32 })");
 }
 
+TEST_F(VerificationPass, EachSignerKeepsItsOwnKeys) {
+    // The first and the last event are signed for another principal, whose
+    // bundle has a cut SPHINCS+ key; the middle one keeps the good bundle.
+    PublicKeyBundle other = fixture.bundles[0];
+    other.principal_id = "principal:other";
+    other.sphincs_pk_hex.resize(62);
+    std::vector<EventSignatureRecordDto> records = fixture.records;
+    records[0].principal_id = "principal:other";
+    records[2].principal_id = "principal:other";
+    const PqVerification sum = summed_run(fixture.events, {other, fixture.bundles[0]}, records);
+    ASSERT_EQ(sum.per_event_reports.size(), 3u);
+    const char* cut_key =
+        R"(SLH-DSA-SHA2-128f public key bytes invalid: BadLength { name: "PublicKey", actual: 31, expected: 32 })";
+    EXPECT_EQ(sum.per_event_reports[0].explanation, cut_key);
+    EXPECT_EQ(sum.per_event_reports[1].verdict, PqVerdict::verified);
+    EXPECT_EQ(sum.per_event_reports[2].explanation, cut_key);
+    EXPECT_EQ(sum.per_event_reports[2].claimed_principal_id, "principal:other");
+}
+
 TEST_F(VerificationPass, OneRecordPairsWithEveryMatchingEvent) {
     // Same kind, same time, another own signature text: the same signing message.
     AuthEvent twin = fixture.events[0];
