@@ -2,7 +2,9 @@
 # Generates packages of 10^4, 10^5 and 10^6 events and measures, side by side,
 # the whole command (without --verify-signatures) and reading and parsing the
 # same events file alone: wall time (median of RUNS, default 3) and peak memory.
-# Prints the ratios that the scale targets are stated in.
+# Prints the ratios that the scale targets are stated in. Then signs a package
+# of VERIFY_EVENTS events (default 300) and times, per event, the three verify
+# calls alone against the whole command with --verify-signatures.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,7 +24,8 @@ if [ -f build/_deps/PQClean/.complete ]; then
 fi
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVYR_BENCH=ON -DVYR_BUILD_TESTS=OFF \
     "${pqclean_option[@]}" >/dev/null
-cmake --build "$build" -j"$(nproc)" --target vyr-independent-canonical-replay generate_package parse_only >/dev/null
+cmake --build "$build" -j"$(nproc)" --target vyr-independent-canonical-replay generate_package parse_only \
+    sign_package verify_bench >/dev/null
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -57,3 +60,10 @@ for size in "${sizes[@]}"; do
     previous="$run_s"
     rm -rf "$dir"
 done
+
+verify_events="${VERIFY_EVENTS:-300}"
+dir="$work/signed"
+mkdir -p "$dir"
+"$build/generate_package" "$verify_events" "$dir"
+"$build/sign_package" "$dir/events.json" "$dir/manifest.json" "$dir/public_keys.json" "$dir/signatures.json"
+"$build/verify_bench" "$dir/events.json" "$dir/manifest.json" "$dir/public_keys.json" "$dir/signatures.json" 11
