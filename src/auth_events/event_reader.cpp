@@ -32,10 +32,10 @@ Status read_object_entries(JsonReader& reader, std::optional<std::size_t>& kind,
         if (!key.ok()) return std::move(key.error());
         if (!key.value()) return std::nullopt;
         std::string& key_text = *key.value();
-        // A second tag fails at once, before its colon.
+        // A second tag fails at once, before its colon, placed like any
+        // record's own error (a "}" right after the key is taken).
         if (key_text == kKindKey && kind) {
-            skip_whitespace(reader);
-            return place(reader, duplicate_field(kKindKey));
+            return place_at_close(reader, duplicate_field(kKindKey), '}');
         }
         if (Status error = object_colon(reader)) return error;
         if (key_text == kKindKey) {

@@ -106,6 +106,10 @@ TEST(ReadAuthEvent, TagErrorsArePlacedAtTheTag) {
         {R"({"at_ms":"x"})", "missing field `kind` at line 1 column 13"},
         {R"({"kind":"grant","kind":"grant"})", "duplicate field `kind` at line 1 column 22"},
         {"{\"kind\":\"grant\",\"kind\" \n :1}", "duplicate field `kind` at line 2 column 1"},
+        // A closing brace right after the repeated key is taken, like any
+        // record's own error.
+        {R"({"kind":"grant","kind" })", "duplicate field `kind` at line 1 column 24"},
+        {R"({"kind":"grant","kind" ])", "duplicate field `kind` at line 1 column 23"},
         {R"({"kind":"Grant"})", unknown_variant("Grant", "line 1 column 15")},
         {R"({"kind":" grant"})", unknown_variant(" grant", "line 1 column 16")},
         {R"({"kind":"a\"b"})", unknown_variant("a\"b", "line 1 column 14")},
