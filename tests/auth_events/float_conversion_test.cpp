@@ -53,6 +53,12 @@ TEST(FloatConversion, DroppedDigitsOnlyScale) {
     EXPECT_EQ(converted("123456789012345678901234567890"), 12345678901234567890.0 * 1e10);
     // Fraction digits that no longer fit are dropped without changing the exponent.
     EXPECT_EQ(converted("0.100000000000000005551115123125782702118"), 0.1);
+    // After integer digits were dropped, a fraction digit that fits still
+    // goes in: 1844674407370955161 and then 5 make 18446744073709551615
+    // (nearest double 2^64), with the 24 dropped digits less one for the 5.
+    const std::string overflowing = "18446744073709551616" + std::string(23, '0') + ".5";
+    EXPECT_EQ(converted(overflowing), 18446744073709551616.0 * 1e23);
+    EXPECT_NE(converted(overflowing), 1844674407370955161.0 * 1e24);
 }
 
 TEST(FloatConversion, ExponentsBeyond308) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <variant>
 
@@ -82,6 +85,42 @@ TEST(ReadEvents, TheTopLevelArrayTakesOneLevel) {
     EXPECT_EQ(error_of(read_events(deepest)), "missing field `kind` at line 1 column 257");
     const std::string too_deep = std::string("[{\"x\":") + std::string(126, '[');
     EXPECT_EQ(error_of(read_events(too_deep)), "recursion limit exceeded at line 1 column 132");
+}
+
+TEST(PackageFiles, NestingBudgetCoversEveryPath) {
+    // `depth` nested empty arrays between `before` and `after`.
+    const auto nested = [](std::string before, std::size_t depth, std::string_view after) {
+        before.append(depth, '[').append(depth, ']').append(after);
+        return before;
+    };
+    using Reader = std::string (*)(const std::string&);
+    const Reader manifest = [](const std::string& t) { return error_of(read_manifest(t)); };
+    const Reader signatures = [](const std::string& t) { return error_of(read_signature_records(t)); };
+    const Reader bundles = [](const std::string& t) { return error_of(read_public_key_bundles(t)); };
+    const Reader events = [](const std::string& t) { return error_of(read_events(t)); };
+    struct ReaderCase {
+        Reader reader;
+        std::string input;
+        const char* error;
+    };
+    const ReaderCase cases[] = {
+        // The manifest's object is the first level: an unknown key's value may
+        // nest 126 more, and the 127th bracket fails just after itself.
+        {manifest, nested("{\"x\":", 126, "}"), "missing field `tenant_id` at line 1 column 258"},
+        {manifest, nested("{\"x\":", 127, "}"), "recursion limit exceeded at line 1 column 132"},
+        // List and record take two levels.
+        {signatures, nested("[{\"x\":", 125, "}]"),
+         "missing field `event_at_ms` at line 1 column 257"},
+        {signatures, nested("[{\"x\":", 126, "}]"), "recursion limit exceeded at line 1 column 132"},
+        {events, nested("[[\"grant\",", 126, "]]"), "recursion limit exceeded at line 1 column 136"},
+        // A tag or field value that is an array fails before its bracket, unread.
+        {bundles, nested("[[", 126, "]]"), "invalid type: sequence, expected a string at line 1 column 2"},
+        {events, nested("[{\"kind\":", 200, "}]"),
+         "invalid type: sequence, expected variant identifier at line 1 column 9"},
+        {events, nested("[", 200, "]"),
+         "invalid type: sequence, expected variant identifier at line 1 column 2"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.reader(c.input), c.error) << c.input;
 }
 
 constexpr const char* kManifestObject =
@@ -200,6 +239,36 @@ TEST(ReadSignatureRecords, Errors) {
         {R"(["x"])", R"(invalid type: string "x", expected struct EventSignatureRecordDto at line 1 column 4)"},
     };
     for (const auto& c : cases) EXPECT_EQ(error_of(read_signature_records(c.input)), c.error) << c.input;
+}
+
+std::string file_bytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Every file of the JSON conformance corpus, malformed and implementation-
+// defined ones included, through each reader: the read ends, and a failure
+// always carries its position.
+TEST(PackageFiles, ConformanceCorpusThroughEveryReader) {
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(VYR_JSONTESTSUITE_DIR)) {
+        const std::string name = entry.path().filename().string();
+        const std::string bytes = file_bytes(entry.path());
+        const auto check = [&](const auto& result) {
+            if (!result.ok()) {
+                EXPECT_TRUE(result.error().position.has_value()) << name;
+            }
+        };
+        check(read_events(bytes));
+        check(read_manifest(bytes));
+        check(read_public_key_bundles(bytes));
+        check(read_signature_records(bytes));
+        if (name.starts_with("n_")) {
+            EXPECT_FALSE(read_events(bytes).ok()) << name;
+        }
+        ++files;
+    }
+    EXPECT_GT(files, 0u);
 }
 
 }  // namespace
