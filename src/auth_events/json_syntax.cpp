@@ -322,6 +322,18 @@ Result<std::string> read_string(JsonReader& reader) {
             ++reader.pos;
             return error_here(reader, kControlCharacter);
         }
+        if (static_cast<unsigned char>(c) < 0x80) {
+            // Plain ASCII needs no check: take the whole run at once.
+            std::size_t end = reader.pos + 1;
+            while (end < reader.input.size()) {
+                const auto next = static_cast<unsigned char>(reader.input[end]);
+                if (next < 0x20 || next >= 0x80 || next == '"' || next == '\\') break;
+                ++end;
+            }
+            text.append(reader.input.substr(reader.pos, end - reader.pos));
+            reader.pos = end;
+            continue;
+        }
         const std::size_t length = utf8_sequence_length(reader.input, reader.pos);
         if (length == 0) {
             well_formed = false;
