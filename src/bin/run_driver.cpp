@@ -6,7 +6,7 @@
 #include <string>
 #include <variant>
 
-#include "bin/file_reading.hpp"
+#include "bin/package_loading.hpp"
 #include "bin/package_files.hpp"
 #include "bin/report.hpp"
 #include "bin/text_template.hpp"
@@ -92,30 +92,21 @@ bool verdict_names_match(std::string_view actual, std::string_view expected) {
 }
 
 int run_replay(const Args& args, std::ostream& out, std::ostream& err) {
-    auto events_bytes = read_whole_file(args.events_file);
-    if (const auto* failure = std::get_if<FileReadFailure>(&events_bytes)) {
-        write_line(err, fill_template(kCannotReadEvents, {path_display(args.events_file), failure->description}));
+    // The manifest is read only once the events have been read and parsed.
+    auto events_read = load_package_file(args.events_file, kCannotReadEvents, kEventsUnparsable, &read_events);
+    if (const auto* line = std::get_if<std::string>(&events_read)) {
+        write_line(err, *line);
         return kInputErrorStatus;
     }
-    const Result<std::vector<AuthEvent>> read = read_events(std::get<std::string>(events_bytes));
-    if (!read.ok()) {
-        write_line(err, fill_template(kEventsUnparsable, {error_text(read.error())}));
-        return kInputErrorStatus;
-    }
-    const std::vector<AuthEvent>& events = read.value();
+    const auto& events = std::get<std::vector<AuthEvent>>(events_read);
 
-    auto manifest_bytes = read_whole_file(args.manifest_file);
-    if (const auto* failure = std::get_if<FileReadFailure>(&manifest_bytes)) {
-        write_line(err,
-                   fill_template(kCannotReadManifest, {path_display(args.manifest_file), failure->description}));
+    auto manifest_read = load_package_file(args.manifest_file, kCannotReadManifest, kManifestUnparsable,
+                                           &read_manifest);
+    if (const auto* line = std::get_if<std::string>(&manifest_read)) {
+        write_line(err, *line);
         return kInputErrorStatus;
     }
-    const Result<Manifest> manifest_read = read_manifest(std::get<std::string>(manifest_bytes));
-    if (!manifest_read.ok()) {
-        write_line(err, fill_template(kManifestUnparsable, {error_text(manifest_read.error())}));
-        return kInputErrorStatus;
-    }
-    const Manifest& manifest = manifest_read.value();
+    const auto& manifest = std::get<Manifest>(manifest_read);
 
     const bool all_signed = every_event_has_signature(events);
     const ReplayOutcome outcome = replay_authority_state(events, manifest.target_t_ms, manifest.tenant_id,

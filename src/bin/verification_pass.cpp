@@ -5,7 +5,7 @@
 #include <optional>
 #include <utility>
 
-#include "bin/file_reading.hpp"
+#include "bin/package_loading.hpp"
 #include "bin/text_template.hpp"
 #include "brevane/hex.hpp"
 
@@ -29,21 +29,6 @@ constexpr std::string_view kNoBundleExplanation =
     "principal {})";
 
 constexpr std::size_t kSigningMessageBytes = 32;
-
-// Reads one sidecar file whole and parses it, or gives the line that ends the run.
-template <class T>
-std::variant<T, PassFailure> read_sidecar(const std::string& path, std::string_view cannot_read,
-                                          std::string_view unparsable, Result<T> (*parse)(std::string_view)) {
-    auto bytes = read_whole_file(path);
-    if (const auto* failure = std::get_if<FileReadFailure>(&bytes)) {
-        return PassFailure{fill_template(cannot_read, {path_display(path), failure->description})};
-    }
-    Result<T> parsed = parse(std::get<std::string>(bytes));
-    if (!parsed.ok()) {
-        return PassFailure{fill_template(unparsable, {error_text(parsed.error())})};
-    }
-    return std::move(parsed.value());
-}
 
 // A field that does not decode reaches the verifier as no bytes.
 std::vector<std::uint8_t> decode_or_empty(std::string_view hex) {
@@ -78,15 +63,15 @@ std::variant<PqVerification, PassFailure> run_verification_pass(const Args& args
     if (!args.signatures_file) {
         return PassFailure{std::string(kNeedsSignatures)};
     }
-    auto bundles_read = read_sidecar(*args.public_keys_file, kCannotReadPublicKeys, kPublicKeysUnparsable,
-                                     &read_public_key_bundles);
-    if (auto* failure = std::get_if<PassFailure>(&bundles_read)) {
-        return std::move(*failure);
+    auto bundles_read = load_package_file(*args.public_keys_file, kCannotReadPublicKeys, kPublicKeysUnparsable,
+                                          &read_public_key_bundles);
+    if (auto* line = std::get_if<std::string>(&bundles_read)) {
+        return PassFailure{std::move(*line)};
     }
-    auto records_read = read_sidecar(*args.signatures_file, kCannotReadSignatures, kSignaturesUnparsable,
-                                     &read_signature_records);
-    if (auto* failure = std::get_if<PassFailure>(&records_read)) {
-        return std::move(*failure);
+    auto records_read = load_package_file(*args.signatures_file, kCannotReadSignatures, kSignaturesUnparsable,
+                                          &read_signature_records);
+    if (auto* line = std::get_if<std::string>(&records_read)) {
+        return PassFailure{std::move(*line)};
     }
     const auto& bundles = std::get<std::vector<PublicKeyBundle>>(bundles_read);
     const auto& records = std::get<std::vector<EventSignatureRecordDto>>(records_read);

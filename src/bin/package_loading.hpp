@@ -1,0 +1,31 @@
+#pragma once
+// Reading one package file whole and parsing it, as every step of the run that
+// takes a file does.
+
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "auth_events/json_reader.hpp"
+#include "bin/file_reading.hpp"
+#include "bin/text_template.hpp"
+
+namespace vyr {
+
+// The parsed value, or the "ERROR: " line that ends the run. `cannot_read` has
+// two {} (the path and the system's description), `unparsable` one (the
+// reader's error). The file's bytes are dropped once parsed.
+template <class T>
+std::variant<T, std::string> load_package_file(const std::string& path, std::string_view cannot_read,
+                                               std::string_view unparsable,
+                                               Result<T> (*parse)(std::string_view)) {
+    auto bytes = read_whole_file(path);
+    if (const auto* failure = std::get_if<FileReadFailure>(&bytes)) {
+        return fill_template(cannot_read, {path_display(path), failure->description});
+    }
+    Result<T> parsed = parse(std::get<std::string>(bytes));
+    if (!parsed.ok()) return fill_template(unparsable, {error_text(parsed.error())});
+    return std::move(parsed.value());
+}
+
+}  // namespace vyr
