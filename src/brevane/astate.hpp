@@ -3,13 +3,16 @@
 // records, its JSON form and its two digests.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "auth_events/decision_records.hpp"
 #include "auth_events/json_value.hpp"
 #include "auth_events/version_ref.hpp"
+#include "brevane/sha3.hpp"
 
 namespace vyr {
 
@@ -197,10 +200,13 @@ struct DissolutionRecord {
     bool operator==(const DissolutionRecord&) const = default;
 };
 
+// What the replay puts in place of each of the three signatures.
+inline constexpr std::string_view kReplayUnsigned = "REPLAY_UNSIGNED";
+
 struct PqSignatures {
-    std::string ml_dsa_65 = "REPLAY_UNSIGNED";
-    std::string falcon_512 = "REPLAY_UNSIGNED";
-    std::string slh_dsa_128f = "REPLAY_UNSIGNED";
+    std::string ml_dsa_65{kReplayUnsigned};
+    std::string falcon_512{kReplayUnsigned};
+    std::string slh_dsa_128f{kReplayUnsigned};
 };
 
 struct SignatureEnvelope {
@@ -246,5 +252,30 @@ JsonObject write_snapshot(const AuthorityStateSnapshot& snapshot);
 std::string compute_signing_message(JsonObject snapshot);
 // SHA3-256 hex of the canonical text with "state_id" set to the empty string.
 std::string compute_state_id(JsonObject snapshot);
+
+// Top-level changes made to the snapshot's JSON object value before its text is taken.
+struct SnapshotTextEdits {
+    std::vector<std::string_view> removed;  // members taken out
+    JsonObject set;                         // members inserted or replaced
+};
+
+// One top-level member of the snapshot's JSON object value, with a writer that
+// hands a sink the canonical text of its value.
+struct SnapshotMemberText {
+    std::string key;
+    std::function<void(const ByteSink&)> write_value;
+};
+
+// The members of write_snapshot(snapshot) with `edits` applied, in ascending
+// key order. A list of records is written one element at a time, so that the
+// whole value is never held; the writers read `snapshot` and `edits` when called.
+std::vector<SnapshotMemberText> snapshot_member_texts(const AuthorityStateSnapshot& snapshot,
+                                                      const SnapshotTextEdits& edits);
+
+// Sets `signature_envelope.signing_message` to compute_signing_message of the
+// snapshot's value, then `state_id` to compute_state_id of the value so
+// updated, writing and hashing the texts piece by piece; the beginning that the
+// two texts share is written and hashed once.
+void fill_snapshot_digests(AuthorityStateSnapshot& snapshot);
 
 }  // namespace vyr

@@ -100,8 +100,7 @@ ReplayOutcome replay_authority_state(const std::vector<AuthEvent>& events, std::
         .model_influences = std::move(state.model_influences),
         .dissolution = std::move(state.dissolution),
     };
-    snapshot.signature_envelope.signing_message = compute_signing_message(write_snapshot(snapshot));
-    snapshot.state_id = compute_state_id(write_snapshot(snapshot));
+    fill_snapshot_digests(snapshot);
 
     const ReplayVerdict verdict = determine_verdict(state.conflicts.size(), state.incomplete, evaluation);
     Confidence confidence = compute_confidence(snapshot, evaluation.excluded.size(), sequence);

@@ -12,10 +12,17 @@ namespace vyr {
 
 namespace {
 
+bool needs_escape(unsigned char byte) { return byte < 0x20 || byte == '"' || byte == '\\'; }
+
 void append_string_literal(std::string& out, std::string_view text) {
     out.push_back('"');
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
+    std::size_t plain_from = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (!needs_escape(byte)) continue;
+        // Bytes that need no escape are copied in runs.
+        out.append(text, plain_from, i - plain_from);
+        plain_from = i + 1;
         switch (byte) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
@@ -25,14 +32,11 @@ void append_string_literal(std::string& out, std::string_view text) {
             case '\f': out += "\\f"; break;
             case '\r': out += "\\r"; break;
             default:
-                if (byte < 0x20) {
-                    out += "\\u00";
-                    out += hex_lower(std::span(&byte, 1));
-                } else {
-                    out.push_back(c);
-                }
+                out += "\\u00";
+                out += hex_lower(std::span(&byte, 1));
         }
     }
+    out.append(text, plain_from);
     out.push_back('"');
 }
 
@@ -86,6 +90,8 @@ std::string canonical_json(const JsonValue& value) {
     append_canonical(out, value);
     return out;
 }
+
+void append_canonical_json(std::string& out, const JsonValue& value) { append_canonical(out, value); }
 
 std::string canonical_string_literal(std::string_view text) {
     std::string out;

@@ -10,6 +10,8 @@ namespace vyr {
 
 // Compact text, object keys in ascending byte order at every depth.
 std::string canonical_json(const JsonValue& value);
+// The same text, appended to `out`.
+void append_canonical_json(std::string& out, const JsonValue& value);
 
 // The canonical text of a 64-bit float (shortest round-trip digits):
 // 1.0, 0.5, 1e+16, 1.5e-6, -0.0; a value that is not finite gives "null".

@@ -1,18 +1,31 @@
 #include "brevane/orderings.hpp"
 
 #include <algorithm>
+#include <cstddef>
+#include <numeric>
 #include <string_view>
 #include <tuple>
+#include <utility>
 
 namespace vyr {
 namespace {
 
 // Sorts stably by the tuple that `key` gives for an entry. Texts enter the
-// tuple as string_views, which compare by unsigned bytes, shorter first.
+// tuple as string_views, which compare by unsigned bytes, shorter first. The
+// entries' positions are sorted and each entry is then moved once, since
+// records are large; a list already in order is left as it is.
 template <typename Entry, typename Key>
 void order_by(std::vector<Entry>& list, Key key) {
-    std::stable_sort(list.begin(), list.end(),
-                     [&key](const Entry& a, const Entry& b) { return key(a) < key(b); });
+    const auto before = [&key](const Entry& a, const Entry& b) { return key(a) < key(b); };
+    if (std::is_sorted(list.begin(), list.end(), before)) return;
+    std::vector<std::size_t> order(list.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return before(list[a], list[b]); });
+    std::vector<Entry> ordered;
+    ordered.reserve(list.size());
+    for (const std::size_t position : order) ordered.push_back(std::move(list[position]));
+    list = std::move(ordered);
 }
 
 std::string_view text_or_empty(const OptText& text) {

@@ -1,10 +1,16 @@
+#include <cstddef>
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "auth_events/decision_records.hpp"
 #include "auth_events/json_writing.hpp"
 #include "brevane/astate.hpp"
+#include "brevane/canonical_json.hpp"
 #include "brevane/snapshot_keys.hpp"
 
 namespace vyr {
@@ -253,45 +259,104 @@ JsonValue record_value(const SignatureEnvelope& envelope) {
     };
 }
 
+// Hands `member` each top-level member that the snapshot writes, with its key
+// and either its value or, for a list of records, the list itself, so that a
+// caller may write the list's elements one at a time.
+template <class Member>
+void visit_members(const AuthorityStateSnapshot& snapshot, Member&& member) {
+    member("format", JsonValue(snapshot.format));
+    member(kStateIdKey, JsonValue(snapshot.state_id));
+    member("timestamp_t_ms", unsigned_value(snapshot.timestamp_t_ms));
+    member("computed_at_ms", unsigned_value(snapshot.computed_at_ms));
+    member("tenant_id", JsonValue(snapshot.tenant_id));
+    member("principals_with_authority", snapshot.principals_with_authority);
+    member("active_grants", snapshot.active_grants);
+    member("active_revocations", snapshot.active_revocations);
+    member("active_policies", text_array(snapshot.active_policies));
+    member("delegation_graph_snapshot", snapshot.delegation_graph_snapshot);
+    member(kSignatureEnvelopeKey, record_value(snapshot.signature_envelope));
+    const auto unless_empty = [&member](std::string_view key, const auto& list) {
+        if (!list.empty()) member(key, list);
+    };
+    unless_empty("active_policy_versions", snapshot.active_policy_versions);
+    unless_empty("active_model_versions", snapshot.active_model_versions);
+    unless_empty("decisions_up_to", snapshot.decisions_up_to);
+    unless_empty("active_suspensions", snapshot.active_suspensions);
+    unless_empty("expired_authorities", snapshot.expired_authorities);
+    unless_empty("responsibility_index", snapshot.responsibility_index);
+    unless_empty("loss_events", snapshot.loss_events);
+    unless_empty("claim_events", snapshot.claim_events);
+    unless_empty("loss_lineage_index", snapshot.loss_lineage_index);
+    unless_empty("consequences", snapshot.consequences);
+    unless_empty("acquisitions", snapshot.acquisitions);
+    unless_empty("model_influences", snapshot.model_influences);
+    if (snapshot.dissolution) member("dissolution", record_value(*snapshot.dissolution));
+}
+
+JsonValue member_value(JsonValue value) { return value; }
+
 template <class Record>
-void set_unless_empty(JsonObject& object, std::string_view key, const std::vector<Record>& list) {
-    if (!list.empty()) {
-        object.insert_or_assign(std::string(key), list_value(list));
+JsonValue member_value(const std::vector<Record>& list) {
+    return list_value(list);
+}
+
+// Writes a member's canonical text; a list of records one element at a time.
+void write_member_text(const JsonValue& value, const ByteSink& sink) { sink(canonical_json(value)); }
+
+// How much text a list gathers before handing it on.
+constexpr std::size_t kListTextChunk = 1 << 16;
+
+template <class Record>
+void write_member_text(const std::vector<Record>& list, const ByteSink& sink) {
+    std::string text = "[";
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (i != 0) text.push_back(',');
+        append_canonical_json(text, record_value(list[i]));
+        if (text.size() >= kListTextChunk) {
+            sink(text);
+            text.clear();
+        }
     }
+    text.push_back(']');
+    sink(text);
 }
 
 }  // namespace
 
 JsonObject write_snapshot(const AuthorityStateSnapshot& snapshot) {
-    JsonObject object{
-        {"format", snapshot.format},
-        {std::string(kStateIdKey), snapshot.state_id},
-        {"timestamp_t_ms", unsigned_value(snapshot.timestamp_t_ms)},
-        {"computed_at_ms", unsigned_value(snapshot.computed_at_ms)},
-        {"tenant_id", snapshot.tenant_id},
-        {"principals_with_authority", list_value(snapshot.principals_with_authority)},
-        {"active_grants", list_value(snapshot.active_grants)},
-        {"active_revocations", list_value(snapshot.active_revocations)},
-        {"active_policies", text_array(snapshot.active_policies)},
-        {"delegation_graph_snapshot", list_value(snapshot.delegation_graph_snapshot)},
-        {std::string(kSignatureEnvelopeKey), record_value(snapshot.signature_envelope)},
-    };
-    set_unless_empty(object, "active_policy_versions", snapshot.active_policy_versions);
-    set_unless_empty(object, "active_model_versions", snapshot.active_model_versions);
-    set_unless_empty(object, "decisions_up_to", snapshot.decisions_up_to);
-    set_unless_empty(object, "active_suspensions", snapshot.active_suspensions);
-    set_unless_empty(object, "expired_authorities", snapshot.expired_authorities);
-    set_unless_empty(object, "responsibility_index", snapshot.responsibility_index);
-    set_unless_empty(object, "loss_events", snapshot.loss_events);
-    set_unless_empty(object, "claim_events", snapshot.claim_events);
-    set_unless_empty(object, "loss_lineage_index", snapshot.loss_lineage_index);
-    set_unless_empty(object, "consequences", snapshot.consequences);
-    set_unless_empty(object, "acquisitions", snapshot.acquisitions);
-    set_unless_empty(object, "model_influences", snapshot.model_influences);
-    if (snapshot.dissolution) {
-        object.insert_or_assign("dissolution", record_value(*snapshot.dissolution));
-    }
+    JsonObject object;
+    visit_members(snapshot, [&object](std::string_view key, auto&& value) {
+        object.insert_or_assign(std::string(key), member_value(std::forward<decltype(value)>(value)));
+    });
     return object;
+}
+
+std::vector<SnapshotMemberText> snapshot_member_texts(const AuthorityStateSnapshot& snapshot,
+                                                      const SnapshotTextEdits& edits) {
+    // Keyed as the JSON object value is, with the edits applied as they would be to it.
+    std::map<std::string, std::function<void(const ByteSink&)>> members;
+    visit_members(snapshot, [&members](std::string_view key, auto&& value) {
+        using Value = std::decay_t<decltype(value)>;
+        if constexpr (std::is_same_v<Value, JsonValue>) {
+            members.insert_or_assign(std::string(key), [value = std::move(value)](const ByteSink& sink) {
+                write_member_text(value, sink);
+            });
+        } else {
+            members.insert_or_assign(std::string(key),
+                                     [&value](const ByteSink& sink) { write_member_text(value, sink); });
+        }
+    });
+    for (const std::string_view key : edits.removed) members.erase(std::string(key));
+    for (const auto& [key, value] : edits.set) {
+        members.insert_or_assign(key, [&value](const ByteSink& sink) { write_member_text(value, sink); });
+    }
+
+    std::vector<SnapshotMemberText> texts;
+    texts.reserve(members.size());
+    for (auto& [key, write_value] : members) {
+        texts.push_back(SnapshotMemberText{.key = key, .write_value = std::move(write_value)});
+    }
+    return texts;
 }
 
 }  // namespace vyr
