@@ -1,6 +1,8 @@
 #include "brevane/grant_evaluation.hpp"
 
+#include <algorithm>
 #include <string_view>
+#include <tuple>
 
 namespace vyr {
 namespace {
@@ -13,45 +15,75 @@ constexpr std::string_view kRevokedChain = "revoked_chain";
 // ancestors can be verified.
 constexpr int kMaxRootTests = 64;
 
-bool revoked_at_or_before(const std::map<std::string, std::uint64_t>& revocations,
-                          const std::string& authority_id, std::uint64_t at_ms) {
-    auto found = revocations.find(authority_id);
-    return found != revocations.end() && found->second <= at_ms;
-}
+// A grant qualifies as the parent of a child granted at c when it was made to
+// the child's grantor at or before c and not revoked at or before c: from its
+// own at_ms until its revocation. Sweeping each principal's times in order
+// with the qualifying grants in a set gives, for every child, the smallest
+// qualifying index, which is the first match of a scan in authority_id order.
+// At one time, grants enter and leave before children ask.
+enum SweepKind : unsigned char { kEnter, kLeave, kAsk };
 
-struct Parent {
-    const std::string* authority_id = nullptr;
-    const GrantRecord* grant = nullptr;
+struct SweepItem {
+    std::string_view principal;
+    std::uint64_t at_ms;
+    SweepKind kind;
+    std::size_t grant;
+
+    auto key() const { return std::tie(principal, at_ms, kind, grant); }
 };
-
-// The first grant, in ascending authority_id order, that made the child's
-// grantor a grantee no later than the child and was not revoked by then.
-Parent find_parent(const GrantRecord& child, const std::map<std::string, GrantRecord>& grants,
-                   const std::map<std::string, std::uint64_t>& revocations) {
-    for (const auto& [authority_id, candidate] : grants) {
-        if (candidate.granted_to == child.granted_by && candidate.at_ms <= child.at_ms &&
-            !revoked_at_or_before(revocations, authority_id, child.at_ms)) {
-            return Parent{.authority_id = &authority_id, .grant = &candidate};
-        }
-    }
-    return Parent{};
-}
 
 }  // namespace
 
-ChainOutcome trace_grantor_chain(const GrantRecord& grant, const std::map<std::string, GrantRecord>& grants,
-                                 const std::map<std::string, std::uint64_t>& revocations,
-                                 std::uint64_t target_t_ms, const std::string& tenant_root_principal) {
-    const GrantRecord* current = &grant;
-    for (int root_tests = 1; root_tests <= kMaxRootTests; ++root_tests) {
-        if (current->granted_by == tenant_root_principal) return ChainOutcome::Verified;
-        Parent parent = find_parent(*current, grants, revocations);
-        if (parent.grant == nullptr) return ChainOutcome::Unreachable;
-        // Not revoked when the child was granted, but revoked since.
-        if (revoked_at_or_before(revocations, *parent.authority_id, target_t_ms)) {
-            return ChainOutcome::RevokedAncestor;
+std::vector<GrantorLink> link_grantors(const std::map<std::string, GrantRecord>& grants,
+                                       const std::map<std::string, std::uint64_t>& revocations,
+                                       std::uint64_t target_t_ms, const std::string& tenant_root_principal) {
+    std::vector<GrantorLink> links;
+    links.reserve(grants.size());
+    std::vector<SweepItem> items;
+    for (const auto& [authority_id, grant] : grants) {
+        const std::size_t index = links.size();
+        const auto revocation = revocations.find(authority_id);
+        const bool revoked = revocation != revocations.end();
+        links.push_back(GrantorLink{.granted_by_root = grant.granted_by == tenant_root_principal,
+                                    .revoked_by_t = revoked && revocation->second <= target_t_ms});
+        if (!revoked || revocation->second > grant.at_ms) {
+            items.push_back({grant.granted_to, grant.at_ms, kEnter, index});
+            if (revoked) items.push_back({grant.granted_to, revocation->second, kLeave, index});
         }
-        current = parent.grant;
+        // A walk never looks past a grant of the root.
+        if (!links.back().granted_by_root) items.push_back({grant.granted_by, grant.at_ms, kAsk, index});
+    }
+    std::sort(items.begin(), items.end(),
+              [](const SweepItem& a, const SweepItem& b) { return a.key() < b.key(); });
+
+    std::set<std::size_t> qualifying;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const SweepItem& item = items[i];
+        if (i > 0 && item.principal != items[i - 1].principal) qualifying.clear();
+        switch (item.kind) {
+            case kEnter:
+                qualifying.insert(item.grant);
+                break;
+            case kLeave:
+                qualifying.erase(item.grant);
+                break;
+            case kAsk:
+                if (!qualifying.empty()) links[item.grant].parent = *qualifying.begin();
+                break;
+        }
+    }
+    return links;
+}
+
+ChainOutcome trace_grantor_chain(const std::vector<GrantorLink>& links, std::size_t grant) {
+    std::size_t current = grant;
+    for (int root_tests = 1; root_tests <= kMaxRootTests; ++root_tests) {
+        const GrantorLink& link = links[current];
+        if (link.granted_by_root) return ChainOutcome::Verified;
+        if (link.parent == GrantorLink::kNoParent) return ChainOutcome::Unreachable;
+        // Not revoked when the child was granted, but revoked since.
+        if (links[link.parent].revoked_by_t) return ChainOutcome::RevokedAncestor;
+        current = link.parent;
     }
     return ChainOutcome::Unreachable;
 }
@@ -60,8 +92,11 @@ GrantEvaluation evaluate_grants(const AuthorityState& state, std::uint64_t targe
                                 const std::string& tenant_root_principal,
                                 const std::set<std::string>& suspended_ids,
                                 const std::set<std::string>& expired_ids) {
+    const std::vector<GrantorLink> links =
+        link_grantors(state.grants, state.revocations, target_t_ms, tenant_root_principal);
     GrantEvaluation evaluation;
     for (const auto& [authority_id, grant] : state.grants) {
+        const std::size_t index = evaluation.statuses.size();
         evaluation.statuses.push_back(AuthorityStatus{.authority_id = authority_id, .active = false});
         AuthorityStatus& status = evaluation.statuses.back();
 
@@ -72,13 +107,12 @@ GrantEvaluation evaluate_grants(const AuthorityState& state, std::uint64_t targe
             continue;
         }
         // Revoked, expired or suspended grants are merely inactive, not excluded.
-        if (revoked_at_or_before(state.revocations, authority_id, target_t_ms)) continue;
+        if (links[index].revoked_by_t) continue;
         if (grant.effective_expiry_at_ms <= target_t_ms) continue;
         if (suspended_ids.contains(authority_id)) continue;
         if (expired_ids.contains(authority_id)) continue;
 
-        switch (
-            trace_grantor_chain(grant, state.grants, state.revocations, target_t_ms, tenant_root_principal)) {
+        switch (trace_grantor_chain(links, index)) {
             case ChainOutcome::Verified:
                 status.active = true;
                 break;

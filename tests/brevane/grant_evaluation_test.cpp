@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -109,36 +111,115 @@ TEST(EvaluateGrants, ASelfGrantSortedBeforeTheRealParentIsACycle) {
 
 // Grants c00 ... c(n-1): c00 is granted by p1 to p0, each c(k) by p(k+1) to
 // p(k), and the last one by the root; a walk from c00 makes n root tests.
-std::map<std::string, GrantRecord> chain_of(int n) {
+// A prefix and a number of at least two digits: "c00", "g15", "a10000".
+std::string name(char prefix, unsigned k) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%c%02u", prefix, k);
+    return std::string(text);
+}
+
+std::map<std::string, GrantRecord> chain_of(unsigned n) {
     std::map<std::string, GrantRecord> grants;
-    const auto name = [](char prefix, int k) {
-        char text[8];
-        std::snprintf(text, sizeof text, "%c%02d", prefix, k);
-        return std::string(text);
-    };
-    for (int k = 0; k < n; ++k) {
+    for (unsigned k = 0; k < n; ++k) {
         grants.emplace(name('c', k), grant(k == n - 1 ? kRoot : name('p', k + 1), name('p', k), 1));
     }
     return grants;
 }
 
+ChainOutcome trace(const std::map<std::string, GrantRecord>& grants,
+                   const std::map<std::string, std::uint64_t>& revocations, const std::string& authority_id) {
+    const auto found = grants.find(authority_id);
+    return trace_grantor_chain(link_grantors(grants, revocations, kT, kRoot),
+                               static_cast<std::size_t>(std::distance(grants.begin(), found)));
+}
+
 TEST(TraceGrantorChain, SixtyFourRootTestsAreTheLimit) {
-    const std::map<std::string, std::uint64_t> no_revocations;
     const auto chain64 = chain_of(64);
-    EXPECT_EQ(trace_grantor_chain(chain64.at("c00"), chain64, no_revocations, kT, kRoot),
-              ChainOutcome::Verified);
+    EXPECT_EQ(trace(chain64, {}, "c00"), ChainOutcome::Verified);
     const auto chain65 = chain_of(65);
-    EXPECT_EQ(trace_grantor_chain(chain65.at("c00"), chain65, no_revocations, kT, kRoot),
-              ChainOutcome::Unreachable);
-    EXPECT_EQ(trace_grantor_chain(chain65.at("c01"), chain65, no_revocations, kT, kRoot),
-              ChainOutcome::Verified);
+    EXPECT_EQ(trace(chain65, {}, "c00"), ChainOutcome::Unreachable);
+    EXPECT_EQ(trace(chain65, {}, "c01"), ChainOutcome::Verified);
 }
 
 TEST(TraceGrantorChain, ARevocationAfterTDoesNotBreakTheChain) {
-    const std::map<std::string, GrantRecord> grants = {{"g1", grant("root", "A", 1)}};
-    const GrantRecord child = grant("A", "B", 5);
-    EXPECT_EQ(trace_grantor_chain(child, grants, {{"g1", kT + 1}}, kT, kRoot), ChainOutcome::Verified);
-    EXPECT_EQ(trace_grantor_chain(child, grants, {{"g1", kT}}, kT, kRoot), ChainOutcome::RevokedAncestor);
+    const std::map<std::string, GrantRecord> grants = {{"g1", grant("root", "A", 1)},
+                                                       {"g2", grant("A", "B", 5)}};
+    EXPECT_EQ(trace(grants, {{"g1", kT + 1}}, "g2"), ChainOutcome::Verified);
+    EXPECT_EQ(trace(grants, {{"g1", kT}}, "g2"), ChainOutcome::RevokedAncestor);
+}
+
+TEST(TraceGrantorChain, ManyGrantsRevokedBeforeTheChildArePassedOver) {
+    // Every grant to A but the last is revoked before the child's time; the
+    // last is revoked after it, so the walk finds it and breaks there.
+    std::map<std::string, GrantRecord> grants;
+    std::map<std::string, std::uint64_t> revocations;
+    for (unsigned k = 0; k < 2000; ++k) {
+        grants.emplace(name('a', 10000 + k), grant("root", "A", 1));
+        revocations.emplace(name('a', 10000 + k), k == 1999 ? 50 : 2);
+    }
+    for (unsigned k = 0; k < 2000; ++k) grants.emplace(name('b', 10000 + k), grant("A", "B", 5));
+    EXPECT_EQ(trace(grants, revocations, "b10000"), ChainOutcome::RevokedAncestor);
+    revocations["a11999"] = 5;
+    EXPECT_EQ(trace(grants, revocations, "b11999"), ChainOutcome::Unreachable);
+}
+
+// The walk as a plain scan: each step visits the grants in ascending
+// authority_id order from the first one.
+ChainOutcome scanned_walk(const GrantRecord& start, const std::map<std::string, GrantRecord>& grants,
+                          const std::map<std::string, std::uint64_t>& revocations) {
+    const auto revoked_by = [&](const std::string& id, std::uint64_t at_ms) {
+        const auto found = revocations.find(id);
+        return found != revocations.end() && found->second <= at_ms;
+    };
+    const GrantRecord* current = &start;
+    for (int root_tests = 1;; ++root_tests) {
+        if (current->granted_by == kRoot) return ChainOutcome::Verified;
+        const GrantRecord* parent = nullptr;
+        for (const auto& [id, candidate] : grants) {
+            if (candidate.granted_to == current->granted_by && candidate.at_ms <= current->at_ms &&
+                !revoked_by(id, current->at_ms)) {
+                if (revoked_by(id, kT)) return ChainOutcome::RevokedAncestor;
+                parent = &candidate;
+                break;
+            }
+        }
+        if (parent == nullptr || root_tests + 1 == 65) return ChainOutcome::Unreachable;
+        current = parent;
+    }
+}
+
+TEST(TraceGrantorChain, AgreesWithThePlainScanOnRandomGrants) {
+    // Few ids, principals and times, so that parents, cycles, equal times and
+    // revocations at the very times of grants are frequent.
+    std::mt19937 random(20240611);
+    const auto pick = [&](std::uint32_t n) { return static_cast<std::uint32_t>(random() % n); };
+    const char* principals[] = {"root", "A", "B", "C", ""};
+    int seen[3] = {};
+    for (int round = 0; round < 3000; ++round) {
+        std::map<std::string, GrantRecord> grants;
+        std::map<std::string, std::uint64_t> revocations;
+        const std::uint32_t count = 1 + pick(12);
+        for (std::uint32_t k = 0; k < count; ++k) {
+            // A braced list draws in order, as function arguments need not.
+            const std::uint32_t draw[] = {pick(16), pick(5), pick(5), pick(6)};
+            grants.insert_or_assign(name('g', draw[0]), grant(principals[draw[1]], principals[draw[2]], draw[3]));
+        }
+        for (std::uint32_t k = pick(10); k > 0; --k) {
+            // After T, at T, or among the grants' times.
+            const std::uint32_t draw[] = {pick(16), pick(5), pick(7)};
+            const std::uint64_t choices[] = {kT + 1, kT, draw[2], draw[2], draw[2]};
+            revocations.insert_or_assign(name('g', draw[0]), choices[draw[1]]);
+        }
+        const std::vector<GrantorLink> links = link_grantors(grants, revocations, kT, kRoot);
+        std::size_t index = 0;
+        for (const auto& [id, record] : grants) {
+            const ChainOutcome expected = scanned_walk(record, grants, revocations);
+            EXPECT_EQ(trace_grantor_chain(links, index++), expected) << "round " << round << ", grant " << id;
+            ++seen[static_cast<int>(expected)];
+        }
+    }
+    // The generator reaches every outcome often.
+    for (const int count : seen) EXPECT_GT(count, 500);
 }
 
 TEST(EvaluateGrants, PolicyBasisNeedsOnlyMembershipAndComesFirst) {
