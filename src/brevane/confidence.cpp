@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <set>
 #include <string_view>
+#include <utility>
 
 #include "brevane/lifecycle_walk.hpp"
 
@@ -70,33 +72,33 @@ ConfidenceCheck make_check(CheckIndex index, bool passed) {
 template <class Version>
 bool references_resolve(const std::vector<DecisionRecord>& decisions, VersionRef DecisionRecord::*ref,
                         const std::vector<Version>& versions, std::string Version::*id) {
+    std::set<std::pair<std::string_view, std::uint32_t>> known;
+    for (const Version& version : versions) known.emplace(version.*id, version.version);
     return std::all_of(decisions.begin(), decisions.end(), [&](const DecisionRecord& decision) {
         const VersionRef& wanted = decision.*ref;
-        return std::any_of(versions.begin(), versions.end(), [&](const Version& version) {
-            return version.*id == wanted.id && version.version == wanted.version;
-        });
+        return known.contains({wanted.id, wanted.version});
     });
 }
 
 // Only presence counts: a parent may be later than its child, or the child itself.
 bool parents_resolve(const std::vector<DecisionRecord>& decisions) {
-    const auto known = [&](const std::string& decision_id) {
-        return std::any_of(decisions.begin(), decisions.end(),
-                           [&](const DecisionRecord& decision) { return decision.decision_id == decision_id; });
-    };
+    std::set<std::string_view> known;
+    for (const DecisionRecord& decision : decisions) known.insert(decision.decision_id);
     return std::all_of(decisions.begin(), decisions.end(), [&](const DecisionRecord& decision) {
-        return std::all_of(decision.parent_decision_ids.begin(), decision.parent_decision_ids.end(), known);
+        return std::all_of(decision.parent_decision_ids.begin(), decision.parent_decision_ids.end(),
+                           [&](const std::string& parent) { return known.contains(parent); });
     });
 }
 
 ConfidenceCheck active_authority_check(const std::vector<DecisionRecord>& decisions,
                                        const ReplaySequence& sequence) {
+    const std::vector<bool> covered = decisions_covered(decisions, sequence);
     std::size_t uncovered = 0;
     std::string ids;
-    for (const DecisionRecord& decision : decisions) {
-        if (decision_covered(decision, sequence)) continue;
+    for (std::size_t index = 0; index < decisions.size(); ++index) {
+        if (covered[index]) continue;
         if (uncovered > 0) ids += kRogueIdSeparator;
-        ids += decision.decision_id;
+        ids += decisions[index].decision_id;
         ++uncovered;
     }
     return make_check(kDuringActiveAuthority, uncovered == 0,

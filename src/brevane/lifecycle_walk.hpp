@@ -1,15 +1,19 @@
 #pragma once
-// Whether a decision was made while some grant of its actor stood.
+// Whether each decision was made while some grant of its actor stood.
+
+#include <vector>
 
 #include "brevane/astate.hpp"
 #include "brevane/replay_state.hpp"
 
 namespace vyr {
 
-// True when a Grant event of `sequence` names the decision's actor, holds its
-// capability in scope, spans its time (from the grant's at_ms, up to but not
-// including effective_expiry_at_ms) and is still standing at it: not revoked or
-// expired since the grant, and not left suspended.
-bool decision_covered(const DecisionRecord& decision, const ReplaySequence& sequence);
+// For each decision, in order: true when a Grant event of `sequence` names the
+// decision's actor, holds its capability in scope, spans its time (from the
+// grant's at_ms, up to but not including effective_expiry_at_ms) and is still
+// standing at it: not revoked or expired since the grant, and not left
+// suspended.
+std::vector<bool> decisions_covered(const std::vector<DecisionRecord>& decisions,
+                                    const ReplaySequence& sequence);
 
 }  // namespace vyr

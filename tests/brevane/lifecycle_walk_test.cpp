@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
 namespace vyr {
 namespace {
 
@@ -92,8 +100,107 @@ TEST(DecisionCovered, FollowsTheGrantsTermsAndLifecycle) {
     for (const Case& c : cases) {
         ReplaySequence sequence;
         for (const AuthEvent& event : c.events) sequence.push_back(&event);
-        EXPECT_EQ(decision_covered(c.decision, sequence), c.covered) << c.name;
+        EXPECT_EQ(decisions_covered({c.decision}, sequence), std::vector<bool>{c.covered}) << c.name;
     }
+}
+
+// Rule C as the spec walks it: every Grant event of the sequence, and for each
+// one the whole sequence again.
+bool walked_cover(const DecisionRecord& d, const ReplaySequence& sequence) {
+    for (const AuthEvent* event : sequence) {
+        const auto* g = std::get_if<Grant>(event);
+        if (g == nullptr || g->granted_to != d.actor_principal) continue;
+        if (std::find(g->scope.begin(), g->scope.end(), d.capability) == g->scope.end()) continue;
+        if (g->at_ms > d.at_ms || d.at_ms >= g->effective_expiry_at_ms) continue;
+        bool standing = true;
+        bool rejected = false;
+        for (const AuthEvent* f : sequence) {
+            const std::uint64_t at_ms = event_at_ms(*f);
+            if (at_ms <= g->at_ms || at_ms > d.at_ms) continue;
+            if (const auto* e = std::get_if<Revoke>(f); e && e->authority_id == g->authority_id) rejected = true;
+            if (const auto* e = std::get_if<AuthorityExpire>(f); e && e->authority_id == g->authority_id) {
+                rejected = true;
+            }
+            if (rejected) break;
+            if (const auto* e = std::get_if<AuthoritySuspend>(f); e && e->authority_id == g->authority_id) {
+                standing = false;
+            }
+            if (const auto* e = std::get_if<AuthorityReinstate>(f); e && e->authority_id == g->authority_id) {
+                standing = true;
+            }
+        }
+        if (!rejected && standing) return true;
+    }
+    return false;
+}
+
+TEST(DecisionsCovered, AgreesWithThePlainWalkOnRandomEvents) {
+    // Two authorities, principals and capabilities and a few times, so that
+    // grants share ids, lifecycle events share times with grants, decisions and
+    // each other, and suspensions and reinstatements interleave.
+    std::mt19937 random(99);
+    const auto pick = [&](std::uint32_t n) { return static_cast<std::uint32_t>(random() % n); };
+    const char* names[] = {"a", "b"};
+    const char* capabilities[] = {"pay", "sign"};
+    std::size_t covered_count = 0;
+    std::size_t decision_count = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<AuthEvent> events;
+        for (std::uint32_t k = 1 + pick(14); k > 0; --k) {
+            const std::uint32_t draw[] = {pick(9), pick(2), pick(2), pick(3), pick(3), pick(10)};
+            const std::string authority = names[draw[1]];
+            switch (pick(7)) {
+                case 0:
+                case 1:
+                case 2: {
+                    TextList scope;
+                    for (std::uint32_t c = draw[3]; c > 0; --c) scope.push_back(capabilities[pick(2)]);
+                    events.push_back(Grant{.at_ms = draw[0],
+                                           .authority_id = authority,
+                                           .granted_to = names[draw[2]],
+                                           .scope = std::move(scope),
+                                           .effective_expiry_at_ms = draw[4] == 0 ? draw[5] : 100});
+                    break;
+                }
+                case 3:
+                    events.push_back(AuthoritySuspend{.at_ms = draw[0], .authority_id = authority});
+                    break;
+                case 4:
+                    events.push_back(AuthorityReinstate{.at_ms = draw[0], .authority_id = authority});
+                    break;
+                case 5:
+                    if (draw[3] == 0) {
+                        events.push_back(Revoke{.at_ms = draw[0], .authority_id = authority});
+                    } else if (draw[3] == 1) {
+                        events.push_back(AuthorityExpire{.at_ms = draw[0], .authority_id = authority});
+                    } else {
+                        events.push_back(AuthorityReinstate{.at_ms = draw[0], .authority_id = authority});
+                    }
+                    break;
+                default:
+                    events.push_back(Decision{.at_ms = draw[0]});
+                    break;
+            }
+        }
+        // The replay sequence: ascending by time, ties in list order.
+        ReplaySequence sequence;
+        for (const AuthEvent& event : events) sequence.push_back(&event);
+        std::stable_sort(sequence.begin(), sequence.end(),
+                         [](const AuthEvent* a, const AuthEvent* b) { return event_at_ms(*a) < event_at_ms(*b); });
+        std::vector<DecisionRecord> decisions;
+        for (std::uint32_t k = 1 + pick(6); k > 0; --k) {
+            const std::uint32_t draw[] = {pick(10), pick(2), pick(2)};
+            decisions.push_back(decision_at(draw[0], names[draw[1]], capabilities[draw[2]]));
+        }
+        std::vector<bool> expected;
+        for (const DecisionRecord& decision : decisions) expected.push_back(walked_cover(decision, sequence));
+        EXPECT_EQ(decisions_covered(decisions, sequence), expected) << "round " << round;
+        covered_count += static_cast<std::size_t>(std::count(expected.begin(), expected.end(), true));
+        decision_count += expected.size();
+    }
+    // Both answers are frequent.
+    EXPECT_GT(covered_count, decision_count / 5);
+    EXPECT_LT(covered_count, decision_count * 4 / 5);
 }
 
 }  // namespace
