@@ -1,15 +1,18 @@
 #include "brevane/derived_lists.hpp"
 
-#include <algorithm>
+#include <string_view>
 
 namespace vyr {
 namespace {
 
-// An inactive status with the same id does not end the scan: any active one counts.
-bool has_active_status(const std::string& authority_id, const std::vector<AuthorityStatus>& statuses) {
-    return std::any_of(statuses.begin(), statuses.end(), [&](const AuthorityStatus& status) {
-        return status.active && status.authority_id == authority_id;
-    });
+// The ids with an active status. An inactive status with the same id does not
+// hide an active one: any active status counts, as in a scan of every status.
+std::set<std::string_view> active_ids(const std::vector<AuthorityStatus>& statuses) {
+    std::set<std::string_view> ids;
+    for (const AuthorityStatus& status : statuses) {
+        if (status.active) ids.insert(status.authority_id);
+    }
+    return ids;
 }
 
 }  // namespace
@@ -43,9 +46,10 @@ std::vector<ExpiredAuthority> collect_expired_authorities(
 
 std::vector<PrincipalAuthority> collect_principals_with_authority(
     const std::map<std::string, GrantRecord>& grants, const std::vector<AuthorityStatus>& statuses) {
+    const std::set<std::string_view> active = active_ids(statuses);
     std::vector<PrincipalAuthority> list;
     for (const auto& [authority_id, grant] : grants) {
-        if (!has_active_status(authority_id, statuses)) continue;
+        if (!active.contains(authority_id)) continue;
         list.push_back({.principal_id = grant.granted_to,
                         .authority_id = authority_id,
                         .effective_scope = grant.scope});
@@ -55,9 +59,10 @@ std::vector<PrincipalAuthority> collect_principals_with_authority(
 
 std::vector<ActiveGrant> collect_active_grants(const std::map<std::string, GrantRecord>& grants,
                                                const std::vector<AuthorityStatus>& statuses) {
+    const std::set<std::string_view> active = active_ids(statuses);
     std::vector<ActiveGrant> list;
     for (const auto& [authority_id, grant] : grants) {
-        if (!has_active_status(authority_id, statuses)) continue;
+        if (!active.contains(authority_id)) continue;
         list.push_back({.authority_id = authority_id,
                         .granted_by = grant.granted_by,
                         .granted_to = grant.granted_to,

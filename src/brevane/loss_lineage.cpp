@@ -1,4 +1,4 @@
-#include <algorithm>
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -37,11 +37,41 @@ OptText chain_principal(const DecisionRecord& decision, OptText ResponsibilityCh
     return (*decision.responsibility_chain).*field;
 }
 
+// The first match of each scan that the lineage makes, found once: the first
+// decision of each decision_id in snapshot order, the first grant of each
+// granted_to in authority_id order, and the claims of each loss_event_id in
+// snapshot order.
+struct LineageLinks {
+    std::map<std::string_view, const DecisionRecord*> first_decision;
+    std::map<std::string_view, const GrantRecord*> first_grant_to;
+    std::map<std::string_view, std::vector<const ClaimEventRecord*>> claims_of_loss;
+};
+
+LineageLinks link_lineage(const std::vector<ClaimEventRecord>& claim_events,
+                          const std::vector<DecisionRecord>& decisions,
+                          const std::map<std::string, GrantRecord>& grants) {
+    LineageLinks links;
+    // emplace keeps the value already there, so the first one in order stays.
+    for (const DecisionRecord& decision : decisions) {
+        links.first_decision.emplace(decision.decision_id, &decision);
+    }
+    for (const auto& [authority_id, grant] : grants) links.first_grant_to.emplace(grant.granted_to, &grant);
+    for (const ClaimEventRecord& claim : claim_events) {
+        links.claims_of_loss[claim.loss_event_id].push_back(&claim);
+    }
+    return links;
+}
+
+template <typename Value>
+const Value* find_link(const std::map<std::string_view, Value>& links, const std::string& key) {
+    const auto found = links.find(key);
+    return found == links.end() ? nullptr : &found->second;
+}
+
 // Appends the DECISION, MODEL, POLICY, AUTHORITY and RESPONSIBILITY entries of one
 // linked decision.
 void append_decision_layers(std::vector<LossLineageEntry>& index, const std::string& loss_id,
-                            const DecisionRecord& decision,
-                            const std::map<std::string, GrantRecord>& grants) {
+                            const DecisionRecord& decision, const LineageLinks& links) {
     const auto append = [&](std::string_view layer, std::string reference, OptText principal) {
         index.push_back(lineage_entry(loss_id, layer, std::move(reference), std::move(principal)));
     };
@@ -52,12 +82,8 @@ void append_decision_layers(std::vector<LossLineageEntry>& index, const std::str
            chain_principal(decision, &ResponsibilityChain::policy_owner));
 
     // Any grant of the actor takes part, whatever its status: the first in id order wins.
-    const auto grant = std::find_if(grants.begin(), grants.end(), [&](const auto& entry) {
-        return entry.second.granted_to == decision.actor_principal;
-    });
-    if (grant != grants.end()) {
-        append(kAuthorityLayer,
-               grant->second.granted_by + std::string(kGrantArrow) + grant->second.granted_to,
+    if (const GrantRecord* const* grant = find_link(links.first_grant_to, decision.actor_principal)) {
+        append(kAuthorityLayer, (*grant)->granted_by + std::string(kGrantArrow) + (*grant)->granted_to,
                decision.actor_principal);
     }
 
@@ -77,19 +103,19 @@ void append_decision_layers(std::vector<LossLineageEntry>& index, const std::str
 std::vector<LossLineageEntry> build_loss_lineage_index(
     const std::vector<LossEventRecord>& loss_events, const std::vector<ClaimEventRecord>& claim_events,
     const std::vector<DecisionRecord>& decisions, const std::map<std::string, GrantRecord>& grants) {
+    const LineageLinks links = link_lineage(claim_events, decisions, grants);
     std::vector<LossLineageEntry> index;
     for (const LossEventRecord& loss : loss_events) {
         index.push_back(lineage_entry(loss.loss_id, kAssetLayer, loss.affected_asset, std::nullopt));
-        for (const ClaimEventRecord& claim : claim_events) {
-            if (claim.loss_event_id != loss.loss_id) continue;
-            index.push_back(lineage_entry(loss.loss_id, kClaimLayer, claim.claim_id, claim.insured));
+        if (const auto* claims = find_link(links.claims_of_loss, loss.loss_id)) {
+            for (const ClaimEventRecord* claim : *claims) {
+                index.push_back(lineage_entry(loss.loss_id, kClaimLayer, claim->claim_id, claim->insured));
+            }
         }
         for (const std::string& decision_id : loss.triggering_decision_ids) {
-            const auto decision =
-                std::find_if(decisions.begin(), decisions.end(),
-                             [&](const DecisionRecord& record) { return record.decision_id == decision_id; });
-            if (decision == decisions.end()) continue;
-            append_decision_layers(index, loss.loss_id, *decision, grants);
+            if (const DecisionRecord* const* decision = find_link(links.first_decision, decision_id)) {
+                append_decision_layers(index, loss.loss_id, **decision, links);
+            }
         }
     }
     return index;

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
+#include <string>
+#include <utility>
+
+#include "brevane/chain_fields.hpp"
 #include "brevane/derived_lists.hpp"
 
 namespace vyr {
@@ -102,6 +108,106 @@ TEST(BuildLossLineageIndex, DecisionWithoutChainOrGrantGivesThreeLayers) {
 TEST(BuildLossLineageIndex, NoLossesGiveNoEntries) {
     const std::vector<ClaimEventRecord> claims{{.claim_id = "c1", .loss_event_id = "L1"}};
     EXPECT_TRUE(build_loss_lineage_index({}, claims, {}, {}).empty());
+}
+
+// The lineage as the plain scans: the claims once per loss, the decisions once
+// per triggering id and the grants once per linked decision.
+std::vector<LossLineageEntry> scanned_lineage(const std::vector<LossEventRecord>& losses,
+                                              const std::vector<ClaimEventRecord>& claims,
+                                              const std::vector<DecisionRecord>& decisions,
+                                              const std::map<std::string, GrantRecord>& grants) {
+    const auto version_text = [](const VersionRef& ref) {
+        return ref.id + ":" + std::to_string(ref.version);
+    };
+    const auto chain_text = [](const DecisionRecord& d, OptText ResponsibilityChain::*field) -> OptText {
+        return d.responsibility_chain ? (*d.responsibility_chain).*field : std::nullopt;
+    };
+    std::vector<LossLineageEntry> out;
+    for (const LossEventRecord& loss : losses) {
+        out.push_back(entry(loss.loss_id, "ASSET", loss.affected_asset, std::nullopt));
+        for (const ClaimEventRecord& claim : claims) {
+            if (claim.loss_event_id != loss.loss_id) continue;
+            out.push_back(entry(loss.loss_id, "CLAIM", claim.claim_id, claim.insured));
+        }
+        for (const std::string& id : loss.triggering_decision_ids) {
+            const DecisionRecord* d = nullptr;
+            for (const DecisionRecord& candidate : decisions) {
+                if (candidate.decision_id == id) {
+                    d = &candidate;
+                    break;
+                }
+            }
+            if (d == nullptr) continue;
+            out.push_back(entry(loss.loss_id, "DECISION", d->decision_id, d->actor_principal));
+            out.push_back(entry(loss.loss_id, "MODEL", version_text(d->model_version_ref),
+                                chain_text(*d, &ResponsibilityChain::model_owner)));
+            out.push_back(entry(loss.loss_id, "POLICY", version_text(d->policy_version_ref),
+                                chain_text(*d, &ResponsibilityChain::policy_owner)));
+            for (const auto& [authority_id, grant] : grants) {
+                if (grant.granted_to == d->actor_principal) {
+                    out.push_back(entry(loss.loss_id, "AUTHORITY",
+                                        grant.granted_by + " " + kArrow + " " + grant.granted_to,
+                                        d->actor_principal));
+                    break;
+                }
+            }
+            // The chain's fields in their order, with their types.
+            for (const ChainField& field : kChainFields) {
+                if (!chain_text(*d, field.field)) continue;
+                out.push_back(entry(loss.loss_id, "RESPONSIBILITY:" + std::string(field.responsibility_type),
+                                    d->decision_id, chain_text(*d, field.field)));
+            }
+        }
+    }
+    return out;
+}
+
+TEST(BuildLossLineageIndex, AgreesWithThePlainScansOnRandomRecords) {
+    // Few ids and principals, so that repeated loss, claim and decision ids and
+    // actors with several grants are frequent.
+    std::mt19937 random(7);
+    const auto pick = [&](std::uint32_t n) { return static_cast<std::uint32_t>(random() % n); };
+    const std::string ids[] = {"x", "y", "z", ""};
+    const auto some_text = [&]() -> OptText {
+        if (pick(3) == 0) return std::nullopt;
+        return ids[pick(4)];
+    };
+    for (int round = 0; round < 2000; ++round) {
+        std::vector<LossEventRecord> losses(pick(4));
+        for (LossEventRecord& loss : losses) {
+            loss.loss_id = ids[pick(4)];
+            loss.affected_asset = ids[pick(4)];
+            for (std::uint32_t k = pick(4); k > 0; --k) loss.triggering_decision_ids.push_back(ids[pick(4)]);
+        }
+        std::vector<ClaimEventRecord> claims(pick(5));
+        for (ClaimEventRecord& claim : claims) {
+            claim.claim_id = ids[pick(4)];
+            claim.loss_event_id = ids[pick(4)];
+            claim.insured = ids[pick(4)];
+        }
+        std::vector<DecisionRecord> decisions(pick(5));
+        for (DecisionRecord& decision : decisions) {
+            decision.decision_id = ids[pick(4)];
+            decision.actor_principal = ids[pick(4)];
+            decision.model_version_ref = {ids[pick(4)], pick(3)};
+            decision.policy_version_ref = {ids[pick(4)], pick(3)};
+            if (pick(3) != 0) {
+                decision.responsibility_chain =
+                    ResponsibilityChain{some_text(), some_text(), some_text(), some_text(),
+                                        some_text(), some_text(), some_text(), 0};
+            }
+        }
+        std::map<std::string, GrantRecord> grants;
+        for (std::uint32_t k = pick(5); k > 0; --k) {
+            // A braced list draws in order, as function arguments need not.
+            const std::uint32_t draw[] = {pick(4), pick(4), pick(4)};
+            grants.insert_or_assign("g" + ids[draw[0]],
+                                    GrantRecord{.granted_by = ids[draw[1]], .granted_to = ids[draw[2]]});
+        }
+        EXPECT_EQ(build_loss_lineage_index(losses, claims, decisions, grants),
+                  scanned_lineage(losses, claims, decisions, grants))
+            << "round " << round;
+    }
 }
 
 }  // namespace
