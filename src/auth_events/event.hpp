@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "auth_events/decision_records.hpp"
+#include "auth_events/heap_optional.hpp"
 #include "auth_events/version_ref.hpp"
 
 namespace vyr {
@@ -267,7 +268,7 @@ struct Decision {
     VersionRef policy_version_ref;
     std::string outcome;
     TextList parent_decision_ids;  // empty when absent
-    std::optional<ResponsibilityChain> responsibility_chain;
+    HeapOptional<ResponsibilityChain> responsibility_chain;
     OptText inputs_hash;
     std::string signature;
 

@@ -15,13 +15,13 @@ namespace {
 using enum Presence;
 
 // A null chain, like an absent one, leaves the decision without a chain.
-Result<std::optional<ResponsibilityChain>> to_optional_chain(const BufferedValue& value) {
+Result<HeapOptional<ResponsibilityChain>> to_optional_chain(const BufferedValue& value) {
     if (std::holds_alternative<std::nullptr_t>(value.data)) {
-        return std::optional<ResponsibilityChain>();
+        return HeapOptional<ResponsibilityChain>();
     }
     Result<ResponsibilityChain> chain = read_responsibility_chain(value);
     if (!chain.ok()) return std::move(chain.error());
-    return std::optional<ResponsibilityChain>(std::move(chain.value()));
+    return HeapOptional<ResponsibilityChain>(std::move(chain.value()));
 }
 
 constexpr FieldDescriptor<Grant> kGrantFields[] = {

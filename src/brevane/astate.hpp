@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "auth_events/decision_records.hpp"
+#include "auth_events/heap_optional.hpp"
 #include "auth_events/json_value.hpp"
 #include "auth_events/version_ref.hpp"
 #include "brevane/sha3.hpp"
@@ -87,7 +88,7 @@ struct DecisionRecord {
     std::string outcome;
     std::uint64_t at_ms = 0;
     TextList parent_decision_ids;                            // omitted when empty
-    std::optional<ResponsibilityChain> responsibility_chain;  // omitted when absent
+    HeapOptional<ResponsibilityChain> responsibility_chain;  // omitted when absent
     OptText inputs_hash;                                     // omitted when absent
     bool operator==(const DecisionRecord&) const = default;
 };
