@@ -10,9 +10,29 @@
 namespace vyr {
 namespace {
 
+// Puts list[order[i]] at position i, following the permutation's cycles so
+// that no second copy of the list is ever held.
+template <typename Entry>
+void apply_order(std::vector<Entry>& list, std::vector<std::size_t>& order) {
+    constexpr std::size_t kPlaced = static_cast<std::size_t>(-1);
+    for (std::size_t start = 0; start < list.size(); ++start) {
+        if (order[start] == kPlaced) continue;
+        Entry held = std::move(list[start]);
+        std::size_t target = start;
+        while (order[target] != start) {
+            const std::size_t source = order[target];
+            list[target] = std::move(list[source]);
+            order[target] = kPlaced;
+            target = source;
+        }
+        list[target] = std::move(held);
+        order[target] = kPlaced;
+    }
+}
+
 // Sorts stably by the tuple that `key` gives for an entry. Texts enter the
 // tuple as string_views, which compare by unsigned bytes, shorter first. The
-// entries' positions are sorted and each entry is then moved once, since
+// entries' positions are sorted and each entry is then moved into place, since
 // records are large; a list already in order is left as it is.
 template <typename Entry, typename Key>
 void order_by(std::vector<Entry>& list, Key key) {
@@ -22,10 +42,7 @@ void order_by(std::vector<Entry>& list, Key key) {
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return before(list[a], list[b]); });
-    std::vector<Entry> ordered;
-    ordered.reserve(list.size());
-    for (const std::size_t position : order) ordered.push_back(std::move(list[position]));
-    list = std::move(ordered);
+    apply_order(list, order);
 }
 
 std::string_view text_or_empty(const OptText& text) {
