@@ -1,7 +1,10 @@
 #include "brevane/fold.hpp"
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -169,10 +172,35 @@ void apply(AuthorityState& state, const Decision& e) {
                                              .inputs_hash = e.inputs_hash});
 }
 
+template <class Kind, std::size_t Index = 0>
+constexpr std::size_t kind_index() {
+    if constexpr (std::is_same_v<std::variant_alternative_t<Index, AuthEvent>, Kind>) {
+        return Index;
+    } else {
+        return kind_index<Kind, Index + 1>();
+    }
+}
+
+// The record lists hold most of a large state: each is sized to the number of
+// events of its kind before the fold appends to it.
+void reserve_record_lists(AuthorityState& state, const ReplaySequence& sequence) {
+    std::array<std::size_t, kEventKindCount> counts{};
+    for (const AuthEvent* event : sequence) ++counts[event->index()];
+    state.policy_versions.reserve(counts[kind_index<PolicyAmend>()]);
+    state.model_versions.reserve(counts[kind_index<ModelRegister>()]);
+    state.decisions.reserve(counts[kind_index<Decision>()]);
+    state.loss_events.reserve(counts[kind_index<LossEvent>()]);
+    state.claim_events.reserve(counts[kind_index<ClaimEvent>()]);
+    state.consequences.reserve(counts[kind_index<Consequence>()]);
+    state.acquisitions.reserve(counts[kind_index<EnterpriseAcquisition>()]);
+    state.model_influences.reserve(counts[kind_index<ModelInfluenceRecord>()]);
+}
+
 }  // namespace
 
 AuthorityState fold_events(const ReplaySequence& sequence) {
     AuthorityState state;
+    reserve_record_lists(state, sequence);
     for (const AuthEvent* event : sequence) {
         std::visit([&state](const auto& kind) { apply(state, kind); }, *event);
     }

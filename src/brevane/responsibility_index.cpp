@@ -1,13 +1,31 @@
+#include <cstddef>
 #include <string>
 
 #include "brevane/chain_fields.hpp"
 #include "brevane/derived_lists.hpp"
 
 namespace vyr {
+namespace {
+
+// The index is among the largest lists of a snapshot: it is sized exactly.
+std::size_t count_present_fields(const std::vector<DecisionRecord>& decisions) {
+    std::size_t count = 0;
+    for (const DecisionRecord& decision : decisions) {
+        if (!decision.responsibility_chain) continue;
+        const ResponsibilityChain& chain = *decision.responsibility_chain;
+        for (const ChainField& chain_field : kChainFields) {
+            if (chain.*chain_field.field) ++count;
+        }
+    }
+    return count;
+}
+
+}  // namespace
 
 // Decisions that share an id each give their own entries.
 std::vector<ResponsibilityEntry> build_responsibility_index(const std::vector<DecisionRecord>& decisions) {
     std::vector<ResponsibilityEntry> index;
+    index.reserve(count_present_fields(decisions));
     for (const DecisionRecord& decision : decisions) {
         if (!decision.responsibility_chain) continue;
         const ResponsibilityChain& chain = *decision.responsibility_chain;
