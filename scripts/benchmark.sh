@@ -35,7 +35,7 @@ measure() {
     local times=() peak=0
     for _ in $(seq "$runs"); do
         /usr/bin/time -f "%e %M" -o "$work/time" "$@" >/dev/null 2>&1 || true
-        read -r seconds kilobytes <"$work/time"
+        read -r seconds kilobytes < <(tail -n 1 "$work/time")
         times+=("$seconds")
         [ "$kilobytes" -gt "$peak" ] && peak="$kilobytes"
     done
@@ -47,11 +47,11 @@ previous=""
 for size in "${sizes[@]}"; do
     dir="$work/$size"
     mkdir -p "$dir"
-    "$build/generate_package" "$size" "$dir"
+    "$build/bench/generate_package" "$size" "$dir"
     file_bytes=$(stat -c %s "$dir/events.json")
     read -r run_s run_kb < <(measure "$build/vyr-independent-canonical-replay" \
         --events-file "$dir/events.json" --manifest-file "$dir/manifest.json")
-    read -r parse_s _ < <(measure "$build/parse_only" "$dir/events.json")
+    read -r parse_s _ < <(measure "$build/bench/parse_only" "$dir/events.json")
     awk -v n="$size" -v f="$file_bytes" -v r="$run_s" -v p="$parse_s" -v m="$run_kb" 'BEGIN {
         printf "%-9d %10.1f %10.2f %10.2f %10.1f %10.2f %9.2f\n", n, f / 1e6, r, p, m / 1024, r / p, m * 1024 / f }'
     if [ -n "$previous" ]; then
@@ -64,6 +64,6 @@ done
 verify_events="${VERIFY_EVENTS:-300}"
 dir="$work/signed"
 mkdir -p "$dir"
-"$build/generate_package" "$verify_events" "$dir"
-"$build/sign_package" "$dir/events.json" "$dir/manifest.json" "$dir/public_keys.json" "$dir/signatures.json"
-"$build/verify_bench" "$dir/events.json" "$dir/manifest.json" "$dir/public_keys.json" "$dir/signatures.json" 11
+"$build/bench/generate_package" "$verify_events" "$dir"
+"$build/bench/sign_package" "$dir/events.json" "$dir/manifest.json" "$dir/public_keys.json" "$dir/signatures.json"
+"$build/bench/verify_bench" "$dir/events.json" "$dir/manifest.json" "$dir/public_keys.json" "$dir/signatures.json" 11
