@@ -347,8 +347,9 @@ std::vector<SnapshotMemberText> snapshot_member_texts(const AuthorityStateSnapsh
         }
     });
     for (const std::string_view key : edits.removed) members.erase(std::string(key));
-    for (const auto& [key, value] : edits.set) {
-        members.insert_or_assign(key, [&value](const ByteSink& sink) { write_member_text(value, sink); });
+    for (const auto& member : edits.set) {
+        const JsonValue& value = member.second;
+        members.insert_or_assign(member.first, [&value](const ByteSink& sink) { write_member_text(value, sink); });
     }
 
     std::vector<SnapshotMemberText> texts;
