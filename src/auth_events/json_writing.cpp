@@ -16,7 +16,12 @@ JsonValue text_array(const std::vector<std::string>& list) {
 }
 
 JsonValue version_ref_value(const VersionRef& ref) {
-    return JsonArray{JsonValue(ref.id), unsigned_value(ref.version)};
+    // Built in place: a braced list would copy the id a second time.
+    JsonArray array;
+    array.reserve(2);
+    array.emplace_back(ref.id);
+    array.push_back(unsigned_value(ref.version));
+    return array;
 }
 
 JsonValue float_value(double value) {

@@ -1,5 +1,7 @@
 #include "brevane/canonical_json.hpp"
 
+#include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,12 +16,33 @@ namespace {
 
 bool needs_escape(unsigned char byte) { return byte < 0x20 || byte == '"' || byte == '\\'; }
 
+// Whether any of the eight bytes of `word` needs an escape (exact as a whole,
+// though not telling which byte).
+bool word_needs_escape(std::uint64_t word) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+    const auto any_below = [](std::uint64_t v, std::uint64_t n) { return (v - kOnes * n) & ~v & kHighs; };
+    return (any_below(word, 0x20) | any_below(word ^ (kOnes * '"'), 1) | any_below(word ^ (kOnes * '\\'), 1)) != 0;
+}
+
+// The index of the first byte at or after `from` that needs an escape, or the
+// text's size. Most texts need none, so they are scanned a word at a time.
+std::size_t next_escape(std::string_view text, std::size_t from) {
+    while (from + sizeof(std::uint64_t) <= text.size()) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + from, sizeof word);
+        if (word_needs_escape(word)) break;
+        from += sizeof word;
+    }
+    while (from < text.size() && !needs_escape(static_cast<unsigned char>(text[from]))) ++from;
+    return from;
+}
+
 void append_string_literal(std::string& out, std::string_view text) {
     out.push_back('"');
     std::size_t plain_from = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    for (std::size_t i = next_escape(text, 0); i < text.size(); i = next_escape(text, i + 1)) {
         const auto byte = static_cast<unsigned char>(text[i]);
-        if (!needs_escape(byte)) continue;
         // Bytes that need no escape are copied in runs.
         out.append(text, plain_from, i - plain_from);
         plain_from = i + 1;
@@ -65,7 +88,7 @@ void append_canonical(std::string& out, const JsonValue& value) {
                 }
                 out.push_back(']');
             } else {
-                // std::map already iterates its keys in ascending byte order.
+                // JsonObject already iterates its keys in ascending byte order.
                 out.push_back('{');
                 bool first = true;
                 for (const auto& [key, member] : item) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -49,6 +50,31 @@ TEST(CanonicalJson, StringEscapes) {
     }
 }
 
+
+// Long texts are scanned several bytes at a time: a byte that needs an escape
+// is found at every offset, and bytes near the escaped ones are left alone.
+TEST(CanonicalJson, EscapesAreFoundAtEveryOffsetOfALongText) {
+    struct Case {
+        char byte;
+        const char* escape;
+    };
+    const Case cases[] = {
+        {'"', R"(\")"},   {'\\', R"(\\)"},      {'\n', R"(\n)"},      {'\0', R"(\u0000)"},
+        {'\x1f', R"(\u001f)"}, {' ', " "},       {'!', "!"},           {'#', "#"},
+        {'\x7f', "\x7f"}, {'\x80', "\x80"},     {'\xa2', "\xa2"},     {'\xdc', "\xdc"},
+    };
+    for (const Case& c : cases) {
+        for (std::size_t offset = 0; offset < 19; ++offset) {
+            std::string text(19, 'a');
+            text[offset] = c.byte;
+            std::string expected = "\"";
+            expected.append(offset, 'a').append(c.escape).append(18 - offset, 'a').push_back('"');
+            EXPECT_EQ(canonical_string_literal(text), expected) << static_cast<int>(c.byte) << " at " << offset;
+        }
+    }
+    EXPECT_EQ(canonical_string_literal("0123456789abcdef\"\"0123456789abcdef\\"),
+              R"("0123456789abcdef\"\"0123456789abcdef\\")");
+}
 TEST(CanonicalJson, ObjectKeysSortByBytesAtEveryDepth) {
     const JsonObject inner{{"b", std::uint64_t{2}}, {"ab", std::uint64_t{1}}, {"a", std::uint64_t{0}}};
     const JsonObject outer{
