@@ -100,9 +100,12 @@ ReplayOutcome replay_authority_state(const std::vector<AuthEvent>& events, std::
         .model_influences = std::move(state.model_influences),
         .dissolution = std::move(state.dissolution),
     };
-    fill_snapshot_digests(snapshot);
-
     const ReplayVerdict verdict = determine_verdict(state.conflicts.size(), state.incomplete, evaluation);
+    // What is left of the fold is not needed again; the digests and the checks
+    // below are the run's peak of memory.
+    state = AuthorityState{};
+
+    fill_snapshot_digests(snapshot);
     Confidence confidence = compute_confidence(snapshot, evaluation.excluded.size(), sequence);
 
     return ReplayOutcome{

@@ -3,6 +3,7 @@
 // order in which the responsibility index and the loss lineage visit them.
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,5 +26,14 @@ inline constexpr std::array<ChainField, 7> kChainFields{{
     {&ResponsibilityChain::asset_owner, "ASSET"},
     {&ResponsibilityChain::delegated_from, "OVERSIGHT"},
 }};
+
+// How many of the chain's fields are present.
+inline std::size_t present_chain_fields(const ResponsibilityChain& chain) {
+    std::size_t count = 0;
+    for (const ChainField& chain_field : kChainFields) {
+        if (chain.*chain_field.field) ++count;
+    }
+    return count;
+}
 
 }  // namespace vyr

@@ -48,6 +48,8 @@ std::vector<PrincipalAuthority> collect_principals_with_authority(
     const std::map<std::string, GrantRecord>& grants, const std::vector<AuthorityStatus>& statuses) {
     const std::set<std::string_view> active = active_ids(statuses);
     std::vector<PrincipalAuthority> list;
+    // At most one entry per active id; growth would leave up to half of a large list spare.
+    list.reserve(active.size());
     for (const auto& [authority_id, grant] : grants) {
         if (!active.contains(authority_id)) continue;
         list.push_back({.principal_id = grant.granted_to,
@@ -61,6 +63,8 @@ std::vector<ActiveGrant> collect_active_grants(const std::map<std::string, Grant
                                                const std::vector<AuthorityStatus>& statuses) {
     const std::set<std::string_view> active = active_ids(statuses);
     std::vector<ActiveGrant> list;
+    // At most one entry per active id; growth would leave up to half of a large list spare.
+    list.reserve(active.size());
     for (const auto& [authority_id, grant] : grants) {
         if (!active.contains(authority_id)) continue;
         list.push_back({.authority_id = authority_id,

@@ -6,6 +6,7 @@ namespace vyr {
 
 ReplaySequence select_events(const std::vector<AuthEvent>& events, std::uint64_t target_t_ms) {
     ReplaySequence sequence;
+    sequence.reserve(events.size());
     for (const AuthEvent& event : events) {
         if (event_at_ms(event) <= target_t_ms) sequence.push_back(&event);
     }

@@ -1,3 +1,4 @@
+#include <cstddef>
 #include <map>
 #include <string>
 #include <string_view>
@@ -96,6 +97,26 @@ void append_decision_layers(std::vector<LossLineageEntry>& index, const std::str
     }
 }
 
+// The number of entries that the index will hold: it is among the largest
+// lists of a snapshot, so it is sized exactly.
+std::size_t lineage_size(const std::vector<LossEventRecord>& loss_events, const LineageLinks& links) {
+    std::size_t size = 0;
+    for (const LossEventRecord& loss : loss_events) {
+        ++size;
+        if (const auto* claims = find_link(links.claims_of_loss, loss.loss_id)) size += claims->size();
+        for (const std::string& decision_id : loss.triggering_decision_ids) {
+            const DecisionRecord* const* found = find_link(links.first_decision, decision_id);
+            if (!found) continue;
+            const DecisionRecord& decision = **found;
+            // DECISION, MODEL and POLICY always, AUTHORITY when the actor holds a grant.
+            size += 3;
+            if (find_link(links.first_grant_to, decision.actor_principal)) ++size;
+            if (decision.responsibility_chain) size += present_chain_fields(*decision.responsibility_chain);
+        }
+    }
+    return size;
+}
+
 }  // namespace
 
 // No step compares times, and nothing is deduplicated: a decision id listed
@@ -105,6 +126,7 @@ std::vector<LossLineageEntry> build_loss_lineage_index(
     const std::vector<DecisionRecord>& decisions, const std::map<std::string, GrantRecord>& grants) {
     const LineageLinks links = link_lineage(claim_events, decisions, grants);
     std::vector<LossLineageEntry> index;
+    index.reserve(lineage_size(loss_events, links));
     for (const LossEventRecord& loss : loss_events) {
         index.push_back(lineage_entry(loss.loss_id, kAssetLayer, loss.affected_asset, std::nullopt));
         if (const auto* claims = find_link(links.claims_of_loss, loss.loss_id)) {

@@ -11,11 +11,7 @@ namespace {
 std::size_t count_present_fields(const std::vector<DecisionRecord>& decisions) {
     std::size_t count = 0;
     for (const DecisionRecord& decision : decisions) {
-        if (!decision.responsibility_chain) continue;
-        const ResponsibilityChain& chain = *decision.responsibility_chain;
-        for (const ChainField& chain_field : kChainFields) {
-            if (chain.*chain_field.field) ++count;
-        }
+        if (decision.responsibility_chain) count += present_chain_fields(*decision.responsibility_chain);
     }
     return count;
 }

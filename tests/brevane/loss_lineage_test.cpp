@@ -204,9 +204,10 @@ TEST(BuildLossLineageIndex, AgreesWithThePlainScansOnRandomRecords) {
             grants.insert_or_assign("g" + ids[draw[0]],
                                     GrantRecord{.granted_by = ids[draw[1]], .granted_to = ids[draw[2]]});
         }
-        EXPECT_EQ(build_loss_lineage_index(losses, claims, decisions, grants),
-                  scanned_lineage(losses, claims, decisions, grants))
-            << "round " << round;
+        const std::vector<LossLineageEntry> index = build_loss_lineage_index(losses, claims, decisions, grants);
+        EXPECT_EQ(index, scanned_lineage(losses, claims, decisions, grants)) << "round " << round;
+        // Sized before it is filled, so it never grows past its entries.
+        EXPECT_EQ(index.capacity(), index.size()) << "round " << round;
     }
 }
 
