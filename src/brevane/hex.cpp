@@ -1,23 +1,29 @@
 #include "brevane/hex.hpp"
 
+#include <array>
+
 namespace vyr {
 
 namespace {
 
 constexpr char kLowerHexDigits[] = "0123456789abcdef";
 
-std::optional<std::uint8_t> nibble_value(char c) {
-    if (c >= '0' && c <= '9') {
-        return static_cast<std::uint8_t>(c - '0');
+constexpr std::uint8_t kNotHex = 0xFF;
+
+// The value of every byte as a hexadecimal digit in either case, or kNotHex:
+// signatures are tens of kilobytes of digits, decoded once per event.
+constexpr std::array<std::uint8_t, 256> make_nibble_table() {
+    std::array<std::uint8_t, 256> table{};
+    table.fill(kNotHex);
+    for (int digit = 0; digit < 10; ++digit) table['0' + digit] = static_cast<std::uint8_t>(digit);
+    for (int digit = 0; digit < 6; ++digit) {
+        table['a' + digit] = static_cast<std::uint8_t>(10 + digit);
+        table['A' + digit] = static_cast<std::uint8_t>(10 + digit);
     }
-    if (c >= 'a' && c <= 'f') {
-        return static_cast<std::uint8_t>(c - 'a' + 10);
-    }
-    if (c >= 'A' && c <= 'F') {
-        return static_cast<std::uint8_t>(c - 'A' + 10);
-    }
-    return std::nullopt;
+    return table;
 }
+
+constexpr std::array<std::uint8_t, 256> kNibbleValues = make_nibble_table();
 
 }  // namespace
 
@@ -35,15 +41,14 @@ std::optional<std::vector<std::uint8_t>> hex_decode(std::string_view text) {
     if (text.size() % 2 != 0) {
         return std::nullopt;
     }
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(text.size() / 2);
-    for (std::size_t i = 0; i < text.size(); i += 2) {
-        const auto high = nibble_value(text[i]);
-        const auto low = nibble_value(text[i + 1]);
-        if (!high || !low) {
+    std::vector<std::uint8_t> bytes(text.size() / 2);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const std::uint8_t high = kNibbleValues[static_cast<unsigned char>(text[2 * i])];
+        const std::uint8_t low = kNibbleValues[static_cast<unsigned char>(text[2 * i + 1])];
+        if (high == kNotHex || low == kNotHex) {
             return std::nullopt;
         }
-        bytes.push_back(static_cast<std::uint8_t>(*high << 4 | *low));
+        bytes[i] = static_cast<std::uint8_t>(high << 4 | low);
     }
     return bytes;
 }
