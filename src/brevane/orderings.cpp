@@ -45,6 +45,47 @@ void order_by(std::vector<Entry>& list, Key key) {
     apply_order(list, order);
 }
 
+// The same order as order_by with the key (lead(e), rest(e)), for lists whose
+// entries arrive in runs that share `lead` (the indexes give several entries
+// per decision or loss): the runs are sorted stably by `lead`, and only where
+// runs with an equal `lead` meet are their entries sorted stably by `rest`.
+// Stability makes the two steps equal to one sort on the whole key.
+template <typename Entry, typename Lead, typename Rest>
+void order_by_runs(std::vector<Entry>& list, Lead lead, Rest rest) {
+    const auto before = [&](const Entry& a, const Entry& b) {
+        return std::tuple(lead(a), rest(a)) < std::tuple(lead(b), rest(b));
+    };
+    if (std::is_sorted(list.begin(), list.end(), before)) return;
+    std::vector<std::size_t> run_starts;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (i == 0 || lead(list[i]) != lead(list[i - 1])) run_starts.push_back(i);
+    }
+    const auto run_end = [&](std::size_t run) {
+        return run + 1 < run_starts.size() ? run_starts[run + 1] : list.size();
+    };
+    std::vector<std::size_t> runs(run_starts.size());
+    std::iota(runs.begin(), runs.end(), std::size_t{0});
+    std::stable_sort(runs.begin(), runs.end(), [&](std::size_t a, std::size_t b) {
+        return lead(list[run_starts[a]]) < lead(list[run_starts[b]]);
+    });
+    std::vector<std::size_t> order;
+    order.reserve(list.size());
+    for (std::size_t first = 0; first < runs.size();) {
+        std::size_t last = first + 1;
+        while (last < runs.size() && lead(list[run_starts[runs[last]]]) == lead(list[run_starts[runs[first]]])) {
+            ++last;
+        }
+        const std::size_t slice = order.size();
+        for (std::size_t r = first; r < last; ++r) {
+            for (std::size_t i = run_starts[runs[r]]; i < run_end(runs[r]); ++i) order.push_back(i);
+        }
+        std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(slice), order.end(),
+                         [&](std::size_t a, std::size_t b) { return rest(list[a]) < rest(list[b]); });
+        first = last;
+    }
+    apply_order(list, order);
+}
+
 std::string_view text_or_empty(const OptText& text) {
     return text ? std::string_view(*text) : std::string_view();
 }
@@ -92,10 +133,11 @@ void order_expired_authorities(std::vector<ExpiredAuthority>& list) {
 }
 
 void order_responsibility_index(std::vector<ResponsibilityEntry>& list) {
-    order_by(list, [](const ResponsibilityEntry& e) {
-        return std::tuple(std::string_view(e.decision_id), std::string_view(e.responsibility_type),
-                          std::string_view(e.principal));
-    });
+    order_by_runs(
+        list, [](const ResponsibilityEntry& e) { return std::string_view(e.decision_id); },
+        [](const ResponsibilityEntry& e) {
+            return std::tuple(std::string_view(e.responsibility_type), std::string_view(e.principal));
+        });
 }
 
 void order_loss_events(std::vector<LossEventRecord>& list) {
@@ -108,10 +150,11 @@ void order_claim_events(std::vector<ClaimEventRecord>& list) {
 }
 
 void order_loss_lineage_index(std::vector<LossLineageEntry>& list) {
-    order_by(list, [](const LossLineageEntry& e) {
-        return std::tuple(std::string_view(e.loss_event_id), std::string_view(e.layer),
-                          std::string_view(e.reference), text_or_empty(e.principal));
-    });
+    order_by_runs(
+        list, [](const LossLineageEntry& e) { return std::string_view(e.loss_event_id); },
+        [](const LossLineageEntry& e) {
+            return std::tuple(std::string_view(e.layer), std::string_view(e.reference), text_or_empty(e.principal));
+        });
 }
 
 void order_consequences(std::vector<ConsequenceRecord>& list) {

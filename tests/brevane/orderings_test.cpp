@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace vyr {
@@ -192,6 +195,43 @@ TEST(Orderings, LongListsAreStableLikeShortOnes) {
         for (int i = 0; i < 10; ++i) expected.push_back(std::to_string(block * 10 + i));
     }
     EXPECT_EQ(texts(decisions, &DecisionRecord::outcome), expected);
+}
+
+// The two indexes are ordered run by run; on any input that must equal one
+// stable sort on the whole key, written here straight from the rule.
+TEST(Orderings, IndexesOrderedByRunsEqualOneStableSortOnTheWholeKey) {
+    std::mt19937 random(20261218);
+    const std::vector<std::string> texts = {"", "a", "ab", "b", "B", "\xc3\xa9"};
+    const auto pick = [&](std::size_t count) { return texts[random() % count]; };
+    for (int round = 0; round < 400; ++round) {
+        const std::size_t size = random() % 40;
+        std::vector<ResponsibilityEntry> index;
+        std::vector<LossLineageEntry> lineage;
+        for (std::size_t i = 0; i < size; ++i) {
+            // Ids repeat in runs of one to three entries, as the builders produce them.
+            const std::string id = (i > 0 && random() % 3 != 0) ? index.back().decision_id : pick(texts.size());
+            index.push_back({.decision_id = id, .principal = pick(3), .responsibility_type = pick(4),
+                             .at_ms = static_cast<std::uint64_t>(i)});
+            OptText principal;
+            if (random() % 3 != 0) principal = pick(2);
+            lineage.push_back({.loss_event_id = id, .layer = pick(4), .reference = pick(3), .principal = principal});
+        }
+        auto expected_index = index;
+        std::stable_sort(expected_index.begin(), expected_index.end(), [](const auto& a, const auto& b) {
+            return std::tie(a.decision_id, a.responsibility_type, a.principal) <
+                   std::tie(b.decision_id, b.responsibility_type, b.principal);
+        });
+        auto expected_lineage = lineage;
+        std::stable_sort(expected_lineage.begin(), expected_lineage.end(), [](const auto& a, const auto& b) {
+            const std::string pa = a.principal.value_or(""), pb = b.principal.value_or("");
+            return std::tie(a.loss_event_id, a.layer, a.reference, pa) <
+                   std::tie(b.loss_event_id, b.layer, b.reference, pb);
+        });
+        order_responsibility_index(index);
+        order_loss_lineage_index(lineage);
+        ASSERT_EQ(index, expected_index) << "round " << round;
+        ASSERT_EQ(lineage, expected_lineage) << "round " << round;
+    }
 }
 
 }  // namespace
