@@ -104,7 +104,7 @@ TEST(DecisionCovered, FollowsTheGrantsTermsAndLifecycle) {
     }
 }
 
-// Rule C as the spec walks it: every Grant event of the sequence, and for each
+// The plain cover test the index must agree with: every Grant event of the sequence, and for each
 // one the whole sequence again.
 bool walked_cover(const DecisionRecord& d, const ReplaySequence& sequence) {
     for (const AuthEvent* event : sequence) {
