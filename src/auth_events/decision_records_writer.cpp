@@ -1,29 +1,9 @@
-#include <string_view>
+#include <utility>
 
 #include "auth_events/decision_records.hpp"
 #include "auth_events/json_writing.hpp"
 
 namespace vyr {
-
-namespace {
-
-struct ChainTextField {
-    std::string_view key;
-    std::optional<std::string> ResponsibilityChain::*field;
-};
-
-// The seven optional texts of a chain under their JSON keys.
-constexpr ChainTextField kChainTextFields[] = {
-    {"actor", &ResponsibilityChain::actor},
-    {"supervisor", &ResponsibilityChain::supervisor},
-    {"policy_owner", &ResponsibilityChain::policy_owner},
-    {"model_owner", &ResponsibilityChain::model_owner},
-    {"approving_authority", &ResponsibilityChain::approving_authority},
-    {"asset_owner", &ResponsibilityChain::asset_owner},
-    {"delegated_from", &ResponsibilityChain::delegated_from},
-};
-
-}  // namespace
 
 void write_feature_attribution(JsonObject& object, const std::vector<FeatureAttribution>& list) {
     JsonArray array;
@@ -53,13 +33,9 @@ void write_counterfactual_probes(JsonObject& object, const std::vector<Counterfa
 }
 
 void write_responsibility_chain(JsonObject& object, const ResponsibilityChain& chain) {
-    JsonObject written{
-        {"responsibility_timestamp_ms", chain.responsibility_timestamp_ms},
-    };
-    for (const ChainTextField& text : kChainTextFields) {
-        set_if_present(written, text.key, chain.*text.field);
-    }
-    object.insert_or_assign("responsibility_chain", std::move(written));
+    ObjectBuilder written;
+    write_responsibility_chain_members(written, chain);
+    object.insert_or_assign("responsibility_chain", std::move(written.built));
 }
 
 }  // namespace vyr

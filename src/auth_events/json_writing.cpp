@@ -1,6 +1,7 @@
 #include "auth_events/json_writing.hpp"
 
 #include <cmath>
+#include <utility>
 
 namespace vyr {
 
@@ -42,6 +43,18 @@ void set_if_present(JsonObject& object, std::string_view key, const std::optiona
     if (text) {
         object.insert_or_assign(std::string(key), JsonValue(*text));
     }
+}
+
+void ObjectBuilder::text(std::string_view key, std::string_view value) {
+    built.insert_or_assign(std::string(key), JsonValue(std::string(value)));
+}
+
+void ObjectBuilder::texts(std::string_view key, const std::vector<std::string>& list) {
+    built.insert_or_assign(std::string(key), text_array(list));
+}
+
+void ObjectBuilder::value(std::string_view key, JsonValue value) {
+    built.insert_or_assign(std::string(key), std::move(value));
 }
 
 }  // namespace vyr

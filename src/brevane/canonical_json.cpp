@@ -1,5 +1,6 @@
 #include "brevane/canonical_json.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -120,6 +121,72 @@ std::string canonical_string_literal(std::string_view text) {
     std::string out;
     append_string_literal(out, text);
     return out;
+}
+
+CanonicalObjectText::Member CanonicalObjectText::begin_member(std::string_view key) {
+    Member member{.key_at = bytes_.size(), .key_size = key.size()};
+    bytes_.append(key);
+    member.text_at = bytes_.size();
+    append_string_literal(bytes_, key);
+    bytes_.push_back(':');
+    return member;
+}
+
+void CanonicalObjectText::end_member(Member member) {
+    member.text_end = bytes_.size();
+    members_.push_back(member);
+}
+
+void CanonicalObjectText::text(std::string_view key, std::string_view value) {
+    const Member member = begin_member(key);
+    append_string_literal(bytes_, value);
+    end_member(member);
+}
+
+void CanonicalObjectText::texts(std::string_view key, const std::vector<std::string>& list) {
+    const Member member = begin_member(key);
+    bytes_.push_back('[');
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (i != 0) bytes_.push_back(',');
+        append_string_literal(bytes_, list[i]);
+    }
+    bytes_.push_back(']');
+    end_member(member);
+}
+
+void CanonicalObjectText::value(std::string_view key, const JsonValue& value) {
+    const Member member = begin_member(key);
+    append_canonical(bytes_, value);
+    end_member(member);
+}
+
+// The nested members' texts stay where they were written and are copied into
+// this member's text; finish() drops them with the rest.
+void CanonicalObjectText::end_nested(std::string_view key, std::size_t first) {
+    const Member member = begin_member(key);
+    append_object(bytes_, first);
+    end_member(member);
+}
+
+void CanonicalObjectText::append_object(std::string& out, std::size_t first) {
+    const auto begin = members_.begin() + static_cast<std::ptrdiff_t>(first);
+    const auto key_of = [this](const Member& member) {
+        return std::string_view(bytes_.data() + member.key_at, member.key_size);
+    };
+    std::sort(begin, members_.end(),
+              [&key_of](const Member& a, const Member& b) { return key_of(a) < key_of(b); });
+    out.push_back('{');
+    for (auto member = begin; member != members_.end(); ++member) {
+        if (member != begin) out.push_back(',');
+        out.append(bytes_, member->text_at, member->text_end - member->text_at);
+    }
+    out.push_back('}');
+    members_.erase(begin, members_.end());
+}
+
+void CanonicalObjectText::finish(std::string& out) {
+    append_object(out, 0);
+    bytes_.clear();
 }
 
 }  // namespace vyr

@@ -17,214 +17,216 @@ namespace vyr {
 
 namespace {
 
-JsonValue record_value(const PrincipalAuthority& record) {
-    return JsonObject{
-        {"principal_id", record.principal_id},
-        {"authority_id", record.authority_id},
-        {"effective_scope", text_array(record.effective_scope)},
-    };
+// Each record writer hands `out` the record's members: an ObjectBuilder for
+// the record's JSON value, a CanonicalObjectText for its canonical text.
+
+template <class Out>
+void write_record(Out& out, const PrincipalAuthority& record) {
+    out.text("principal_id", record.principal_id);
+    out.text("authority_id", record.authority_id);
+    out.texts("effective_scope", record.effective_scope);
 }
 
-JsonValue record_value(const ActiveGrant& record) {
-    return JsonObject{
-        {"authority_id", record.authority_id},
-        {"granted_by", record.granted_by},
-        {"granted_to", record.granted_to},
-        {"effective_expiry_at_ms", unsigned_value(record.effective_expiry_at_ms)},
-    };
+template <class Out>
+void write_record(Out& out, const ActiveGrant& record) {
+    out.text("authority_id", record.authority_id);
+    out.text("granted_by", record.granted_by);
+    out.text("granted_to", record.granted_to);
+    out.value("effective_expiry_at_ms", unsigned_value(record.effective_expiry_at_ms));
 }
 
-JsonValue record_value(const ActiveRevocation& record) {
-    return JsonObject{
-        {"authority_id", record.authority_id},
-        {"revoked_at_ms", unsigned_value(record.revoked_at_ms)},
-    };
+template <class Out>
+void write_record(Out& out, const ActiveRevocation& record) {
+    out.text("authority_id", record.authority_id);
+    out.value("revoked_at_ms", unsigned_value(record.revoked_at_ms));
 }
 
-JsonValue record_value(const DelegationLink& record) {
-    JsonObject object{
-        {"depth", unsigned_value(record.depth)},
-        {"agent_id", record.agent_id},
-        {"supervision_mode", record.supervision_mode},
-        {"effective_scope", text_array(record.effective_scope)},
-        {"max_delegation_depth", unsigned_value(record.max_delegation_depth)},
-        {"delegated_at_ms", unsigned_value(record.delegated_at_ms)},
-    };
-    set_if_present(object, "parent_agent_id", record.parent_agent_id);
-    return object;
+template <class Out>
+void write_record(Out& out, const DelegationLink& record) {
+    out.value("depth", unsigned_value(record.depth));
+    out.text("agent_id", record.agent_id);
+    out.text("supervision_mode", record.supervision_mode);
+    out.texts("effective_scope", record.effective_scope);
+    out.value("max_delegation_depth", unsigned_value(record.max_delegation_depth));
+    out.value("delegated_at_ms", unsigned_value(record.delegated_at_ms));
+    text_if_present(out, "parent_agent_id", record.parent_agent_id);
 }
 
-JsonValue record_value(const PolicyVersion& record) {
-    return JsonObject{
-        {"policy_id", record.policy_id},
-        {"version", unsigned_value(record.version)},
-        {"content_hash", record.content_hash},
-        {"amended_at_ms", unsigned_value(record.amended_at_ms)},
-        {"amended_by", record.amended_by},
-    };
+template <class Out>
+void write_record(Out& out, const PolicyVersion& record) {
+    out.text("policy_id", record.policy_id);
+    out.value("version", unsigned_value(record.version));
+    out.text("content_hash", record.content_hash);
+    out.value("amended_at_ms", unsigned_value(record.amended_at_ms));
+    out.text("amended_by", record.amended_by);
 }
 
-JsonValue record_value(const ModelVersion& record) {
-    return JsonObject{
-        {"model_id", record.model_id},
-        {"version", unsigned_value(record.version)},
-        {"weight_hash", record.weight_hash},
-        {"training_fingerprint", record.training_fingerprint},
-        {"registered_at_ms", unsigned_value(record.registered_at_ms)},
-        {"registered_by", record.registered_by},
-    };
+template <class Out>
+void write_record(Out& out, const ModelVersion& record) {
+    out.text("model_id", record.model_id);
+    out.value("version", unsigned_value(record.version));
+    out.text("weight_hash", record.weight_hash);
+    out.text("training_fingerprint", record.training_fingerprint);
+    out.value("registered_at_ms", unsigned_value(record.registered_at_ms));
+    out.text("registered_by", record.registered_by);
 }
 
-JsonValue record_value(const DecisionRecord& record) {
-    JsonObject object{
-        {"decision_id", record.decision_id},
-        {"actor_principal", record.actor_principal},
-        {"capability", record.capability},
-        {"subject", record.subject},
-        {"model_version_ref", version_ref_value(record.model_version_ref)},
-        {"policy_version_ref", version_ref_value(record.policy_version_ref)},
-        {"outcome", record.outcome},
-        {"at_ms", unsigned_value(record.at_ms)},
-    };
-    if (!record.parent_decision_ids.empty()) {
-        object.insert_or_assign("parent_decision_ids", text_array(record.parent_decision_ids));
-    }
+template <class Out>
+void write_record(Out& out, const DecisionRecord& record) {
+    out.text("decision_id", record.decision_id);
+    out.text("actor_principal", record.actor_principal);
+    out.text("capability", record.capability);
+    out.text("subject", record.subject);
+    out.value("model_version_ref", version_ref_value(record.model_version_ref));
+    out.value("policy_version_ref", version_ref_value(record.policy_version_ref));
+    out.text("outcome", record.outcome);
+    out.value("at_ms", unsigned_value(record.at_ms));
+    if (!record.parent_decision_ids.empty()) out.texts("parent_decision_ids", record.parent_decision_ids);
     if (record.responsibility_chain) {
-        write_responsibility_chain(object, *record.responsibility_chain);
+        out.nested("responsibility_chain", [&record](auto& chain) {
+            write_responsibility_chain_members(chain, *record.responsibility_chain);
+        });
     }
-    set_if_present(object, "inputs_hash", record.inputs_hash);
-    return object;
+    text_if_present(out, "inputs_hash", record.inputs_hash);
 }
 
-JsonValue record_value(const ActiveSuspension& record) {
-    return JsonObject{
-        {"authority_id", record.authority_id},
-        {"suspended_at_ms", unsigned_value(record.suspended_at_ms)},
-        {"suspended_by", record.suspended_by},
-        {"reason", text_or_null(record.reason)},
-        {"reason_category", text_or_null(record.reason_category)},
-    };
+template <class Out>
+void write_record(Out& out, const ActiveSuspension& record) {
+    out.text("authority_id", record.authority_id);
+    out.value("suspended_at_ms", unsigned_value(record.suspended_at_ms));
+    out.text("suspended_by", record.suspended_by);
+    out.value("reason", text_or_null(record.reason));
+    out.value("reason_category", text_or_null(record.reason_category));
 }
 
-JsonValue record_value(const ExpiredAuthority& record) {
-    return JsonObject{
-        {"authority_id", record.authority_id},
-        {"expired_at_ms", unsigned_value(record.expired_at_ms)},
-        {"expired_by", record.expired_by},
-        {"expiry_type", text_or_null(record.expiry_type)},
-    };
+template <class Out>
+void write_record(Out& out, const ExpiredAuthority& record) {
+    out.text("authority_id", record.authority_id);
+    out.value("expired_at_ms", unsigned_value(record.expired_at_ms));
+    out.text("expired_by", record.expired_by);
+    out.value("expiry_type", text_or_null(record.expiry_type));
 }
 
-JsonValue record_value(const ResponsibilityEntry& record) {
-    JsonObject object{
-        {"decision_id", record.decision_id},
-        {"principal", record.principal},
-        {"responsibility_type", record.responsibility_type},
-        {"at_ms", unsigned_value(record.at_ms)},
-    };
-    set_if_present(object, "delegated_from", record.delegated_from);
-    return object;
+template <class Out>
+void write_record(Out& out, const ResponsibilityEntry& record) {
+    out.text("decision_id", record.decision_id);
+    out.text("principal", record.principal);
+    out.text("responsibility_type", record.responsibility_type);
+    out.value("at_ms", unsigned_value(record.at_ms));
+    text_if_present(out, "delegated_from", record.delegated_from);
 }
 
-JsonValue record_value(const LossEventRecord& record) {
-    JsonObject object{
-        {"loss_id", record.loss_id},
-        {"affected_asset", record.affected_asset},
-        {"loss_category", record.loss_category},
-        {"triggering_decision_ids", text_array(record.triggering_decision_ids)},
-        {"at_ms", unsigned_value(record.at_ms)},
-        {"recognized_by", record.recognized_by},
-    };
-    set_if_present(object, "loss_amount", record.loss_amount);
-    return object;
+template <class Out>
+void write_record(Out& out, const LossEventRecord& record) {
+    out.text("loss_id", record.loss_id);
+    out.text("affected_asset", record.affected_asset);
+    out.text("loss_category", record.loss_category);
+    out.texts("triggering_decision_ids", record.triggering_decision_ids);
+    out.value("at_ms", unsigned_value(record.at_ms));
+    out.text("recognized_by", record.recognized_by);
+    text_if_present(out, "loss_amount", record.loss_amount);
 }
 
-JsonValue record_value(const ClaimEventRecord& record) {
-    JsonObject object{
-        {"claim_id", record.claim_id},
-        {"loss_event_id", record.loss_event_id},
-        {"claim_status", record.claim_status},
-        {"insured", record.insured},
-        {"at_ms", unsigned_value(record.at_ms)},
-        {"filed_by", record.filed_by},
-    };
-    set_if_present(object, "claim_amount", record.claim_amount);
-    set_if_present(object, "insurer", record.insurer);
-    return object;
+template <class Out>
+void write_record(Out& out, const ClaimEventRecord& record) {
+    out.text("claim_id", record.claim_id);
+    out.text("loss_event_id", record.loss_event_id);
+    out.text("claim_status", record.claim_status);
+    out.text("insured", record.insured);
+    out.value("at_ms", unsigned_value(record.at_ms));
+    out.text("filed_by", record.filed_by);
+    text_if_present(out, "claim_amount", record.claim_amount);
+    text_if_present(out, "insurer", record.insurer);
 }
 
-JsonValue record_value(const LossLineageEntry& record) {
-    JsonObject object{
-        {"loss_event_id", record.loss_event_id},
-        {"layer", record.layer},
-        {"reference", record.reference},
-    };
-    set_if_present(object, "principal", record.principal);
-    return object;
+template <class Out>
+void write_record(Out& out, const LossLineageEntry& record) {
+    out.text("loss_event_id", record.loss_event_id);
+    out.text("layer", record.layer);
+    out.text("reference", record.reference);
+    text_if_present(out, "principal", record.principal);
 }
 
-JsonValue record_value(const ConsequenceRecord& record) {
-    JsonObject object{
-        {"consequence_id", record.consequence_id},
-        {"consequence_type", record.consequence_type},
-        {"consequence_severity", record.consequence_severity},
-        {"triggering_decision_ids", text_array(record.triggering_decision_ids)},
-        {"at_ms", unsigned_value(record.at_ms)},
-        {"recognized_by", record.recognized_by},
-    };
-    set_if_present(object, "affected_asset", record.affected_asset);
-    set_if_present(object, "amount", record.amount);
-    set_if_present(object, "description", record.description);
-    set_if_present(object, "origin_enterprise_id", record.origin_enterprise_id);
-    return object;
+template <class Out>
+void write_record(Out& out, const ConsequenceRecord& record) {
+    out.text("consequence_id", record.consequence_id);
+    out.text("consequence_type", record.consequence_type);
+    out.text("consequence_severity", record.consequence_severity);
+    out.texts("triggering_decision_ids", record.triggering_decision_ids);
+    out.value("at_ms", unsigned_value(record.at_ms));
+    out.text("recognized_by", record.recognized_by);
+    text_if_present(out, "affected_asset", record.affected_asset);
+    text_if_present(out, "amount", record.amount);
+    text_if_present(out, "description", record.description);
+    text_if_present(out, "origin_enterprise_id", record.origin_enterprise_id);
 }
 
-JsonValue record_value(const AcquisitionRecord& record) {
-    return JsonObject{
-        {"acquisition_id", record.acquisition_id},
-        {"acquirer_tenant_id", record.acquirer_tenant_id},
-        {"acquired_tenant_id", record.acquired_tenant_id},
-        {"acquirer_root_principal", record.acquirer_root_principal},
-        {"acquired_root_principal", record.acquired_root_principal},
-        {"inheritance_policy", record.inheritance_policy},
-        {"at_ms", unsigned_value(record.at_ms)},
-        {"recognized_by", record.recognized_by},
-    };
+template <class Out>
+void write_record(Out& out, const AcquisitionRecord& record) {
+    out.text("acquisition_id", record.acquisition_id);
+    out.text("acquirer_tenant_id", record.acquirer_tenant_id);
+    out.text("acquired_tenant_id", record.acquired_tenant_id);
+    out.text("acquirer_root_principal", record.acquirer_root_principal);
+    out.text("acquired_root_principal", record.acquired_root_principal);
+    out.text("inheritance_policy", record.inheritance_policy);
+    out.value("at_ms", unsigned_value(record.at_ms));
+    out.text("recognized_by", record.recognized_by);
 }
 
-JsonValue record_value(const ModelInfluence& record) {
-    JsonObject object{
-        {"influence_id", record.influence_id},
-        {"decision_id", record.decision_id},
-        {"model_id", record.model_id},
-        {"model_version", unsigned_value(record.model_version)},
-        {"attribution_frame", record.attribution_frame},
-        {"prediction_score", float_value(record.prediction_score)},
-        {"decision_threshold", float_value(record.decision_threshold)},
-        {"at_ms", unsigned_value(record.at_ms)},
-        {"recognized_by", record.recognized_by},
-    };
-    write_feature_attribution(object, record.feature_attribution);
+template <class Out>
+void write_record(Out& out, const ModelInfluence& record) {
+    out.text("influence_id", record.influence_id);
+    out.text("decision_id", record.decision_id);
+    out.text("model_id", record.model_id);
+    out.value("model_version", unsigned_value(record.model_version));
+    out.text("attribution_frame", record.attribution_frame);
+    out.value("prediction_score", float_value(record.prediction_score));
+    out.value("decision_threshold", float_value(record.decision_threshold));
+    out.value("at_ms", unsigned_value(record.at_ms));
+    out.text("recognized_by", record.recognized_by);
+    // The nested lists' writers set keys of a JSON object; their members are handed on.
+    JsonObject lists;
+    write_feature_attribution(lists, record.feature_attribution);
     if (!record.counterfactual_probes.empty()) {
-        write_counterfactual_probes(object, record.counterfactual_probes);
+        write_counterfactual_probes(lists, record.counterfactual_probes);
     }
-    return object;
+    for (auto& [key, value] : lists) out.value(key, std::move(value));
 }
 
-JsonValue record_value(const DissolutionRecord& record) {
-    JsonObject object{
-        {"dissolution_id", record.dissolution_id},
-        {"dissolved_tenant_id", record.dissolved_tenant_id},
-        {"dissolved_root_principal", record.dissolved_root_principal},
-        {"dissolution_reason", record.dissolution_reason},
-        {"at_ms", unsigned_value(record.at_ms)},
-    };
-    set_if_present(object, "successor_in_interest", record.successor_in_interest);
-    return object;
+template <class Out>
+void write_record(Out& out, const DissolutionRecord& record) {
+    out.text("dissolution_id", record.dissolution_id);
+    out.text("dissolved_tenant_id", record.dissolved_tenant_id);
+    out.text("dissolved_root_principal", record.dissolved_root_principal);
+    out.text("dissolution_reason", record.dissolution_reason);
+    out.value("at_ms", unsigned_value(record.at_ms));
+    text_if_present(out, "successor_in_interest", record.successor_in_interest);
 }
 
-// The list writer must see every record writer; a node's writer itself uses it.
-JsonValue record_value(const DelegationNode& record);
+template <class Out>
+void write_record(Out& out, const SignatureEnvelope& envelope) {
+    out.text("signing_message_algorithm", envelope.signing_message_algorithm);
+    out.text("signing_message", envelope.signing_message);
+    out.nested("pq_signatures", [&envelope](auto& signatures) {
+        signatures.text("ml_dsa_65", envelope.pq_signatures.ml_dsa_65);
+        signatures.text("falcon_512", envelope.pq_signatures.falcon_512);
+        signatures.text("slh_dsa_128f", envelope.pq_signatures.slh_dsa_128f);
+    });
+    out.text("signing_engine_id", envelope.signing_engine_id);
+    out.text("signing_engine_version", envelope.signing_engine_version);
+    out.text("signing_engine_public_key_fingerprint", envelope.signing_engine_public_key_fingerprint);
+}
+
+// A node's writer uses the list writer, which must see every record writer.
+template <class Out>
+void write_record(Out& out, const DelegationNode& record);
+
+template <class Record>
+JsonValue record_value(const Record& record) {
+    ObjectBuilder builder;
+    write_record(builder, record);
+    return std::move(builder.built);
+}
 
 template <class Record>
 JsonValue list_value(const std::vector<Record>& list) {
@@ -236,27 +238,10 @@ JsonValue list_value(const std::vector<Record>& list) {
     return array;
 }
 
-JsonValue record_value(const DelegationNode& record) {
-    return JsonObject{
-        {"agent_id", record.agent_id},
-        {"chain", list_value(record.chain)},
-    };
-}
-
-JsonValue record_value(const SignatureEnvelope& envelope) {
-    return JsonObject{
-        {"signing_message_algorithm", envelope.signing_message_algorithm},
-        {"signing_message", envelope.signing_message},
-        {"pq_signatures",
-         JsonObject{
-             {"ml_dsa_65", envelope.pq_signatures.ml_dsa_65},
-             {"falcon_512", envelope.pq_signatures.falcon_512},
-             {"slh_dsa_128f", envelope.pq_signatures.slh_dsa_128f},
-         }},
-        {"signing_engine_id", envelope.signing_engine_id},
-        {"signing_engine_version", envelope.signing_engine_version},
-        {"signing_engine_public_key_fingerprint", envelope.signing_engine_public_key_fingerprint},
-    };
+template <class Out>
+void write_record(Out& out, const DelegationNode& record) {
+    out.text("agent_id", record.agent_id);
+    out.value("chain", list_value(record.chain));
 }
 
 // Hands `member` each top-level member that the snapshot writes, with its key
@@ -309,9 +294,11 @@ constexpr std::size_t kListTextChunk = 1 << 16;
 template <class Record>
 void write_member_text(const std::vector<Record>& list, const ByteSink& sink) {
     std::string text = "[";
+    CanonicalObjectText record_text;
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (i != 0) text.push_back(',');
-        append_canonical_json(text, record_value(list[i]));
+        write_record(record_text, list[i]);
+        record_text.finish(text);
         if (text.size() >= kListTextChunk) {
             sink(text);
             text.clear();

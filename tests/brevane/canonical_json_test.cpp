@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
+
+#include "auth_events/json_writing.hpp"
 
 namespace vyr {
 namespace {
@@ -109,6 +112,42 @@ TEST(CanonicalJson, EmptyContainersAtEveryDepth) {
 TEST(CanonicalJson, ArraysKeepOrder) {
     const JsonArray array{"b", "a", std::uint64_t{3}, 0.5, false};
     EXPECT_EQ(canonical_json(array), R"(["b","a",3,0.5,false])");
+}
+
+// Members handed over out of key order, with keys that escape, share
+// prefixes and sort as unsigned bytes, at two depths.
+template <class Out>
+void write_sample_members(Out& out) {
+    out.text("zeta", "z\n");
+    out.value("\xc3\xa9", nullptr);
+    out.texts("ab", {"x\"", ""});
+    out.nested("a", [](auto& inner) {
+        inner.value("b", JsonArray{std::uint64_t{2}, JsonObject{{"y", 1.5}, {"x", true}}});
+        inner.text("q\"k", "v");
+        inner.nested("empty", [](auto&) {});
+        inner.value("A", std::int64_t{-1});
+    });
+    out.texts("Z", {});
+}
+
+TEST(CanonicalObjectText, GivesTheCanonicalTextOfTheObjectThatTheSameCallsBuild) {
+    ObjectBuilder builder;
+    write_sample_members(builder);
+    const std::string expected = canonical_json(builder.built);
+    EXPECT_EQ(expected, R"({"Z":[],"a":{"A":-1,"b":[2,{"x":true,"y":1.5}],"empty":{},"q\"k":"v"},)"
+                        R"("ab":["x\"",""],"zeta":"z\n",)"
+                        "\"\xc3\xa9\":null}");
+
+    // Each finish closes one object; the next members start another.
+    CanonicalObjectText text;
+    std::string out;
+    write_sample_members(text);
+    text.finish(out);
+    out += ',';
+    text.finish(out);
+    text.text("k", "v");
+    text.finish(out);
+    EXPECT_EQ(out, expected + R"(,{}{"k":"v"})");
 }
 
 }  // namespace
