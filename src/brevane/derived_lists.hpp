@@ -29,6 +29,8 @@ TextList collect_active_policies(const std::set<std::string>& registered_policie
                                  const std::set<std::string>& deprecated_policies);
 
 // `decisions` (and the other record lists) already in their snapshot order.
+// The two indexes come grouped by their leading key, decision_id or loss_id,
+// in ascending order; records that share one in list order.
 std::vector<ResponsibilityEntry> build_responsibility_index(const std::vector<DecisionRecord>& decisions);
 std::vector<LossLineageEntry> build_loss_lineage_index(
     const std::vector<LossEventRecord>& loss_events, const std::vector<ClaimEventRecord>& claim_events,

@@ -6,6 +6,7 @@
 
 #include "brevane/chain_fields.hpp"
 #include "brevane/derived_lists.hpp"
+#include "brevane/orderings.hpp"
 
 namespace vyr {
 namespace {
@@ -120,14 +121,20 @@ std::size_t lineage_size(const std::vector<LossEventRecord>& loss_events, const 
 }  // namespace
 
 // No step compares times, and nothing is deduplicated: a decision id listed
-// twice links its decision twice.
+// twice links its decision twice. Losses are visited by ascending loss_id
+// (those that share one in list order), the leading key of the index's order.
 std::vector<LossLineageEntry> build_loss_lineage_index(
     const std::vector<LossEventRecord>& loss_events, const std::vector<ClaimEventRecord>& claim_events,
     const std::vector<DecisionRecord>& decisions, const std::map<std::string, GrantRecord>& grants) {
     const LineageLinks links = link_lineage(claim_events, decisions, grants);
+    std::vector<const LossEventRecord*> losses;
+    losses.reserve(loss_events.size());
+    for (const LossEventRecord& loss : loss_events) losses.push_back(&loss);
+    order_by_text(losses, &LossEventRecord::loss_id);
     std::vector<LossLineageEntry> index;
     index.reserve(lineage_size(loss_events, links));
-    for (const LossEventRecord& loss : loss_events) {
+    for (const LossEventRecord* loss_at : losses) {
+        const LossEventRecord& loss = *loss_at;
         index.push_back(lineage_entry(loss.loss_id, kAssetLayer, loss.affected_asset, std::nullopt));
         if (const auto* claims = find_link(links.claims_of_loss, loss.loss_id)) {
             for (const ClaimEventRecord* claim : *claims) {

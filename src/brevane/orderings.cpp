@@ -16,7 +16,7 @@ template <typename Entry>
 void apply_order(std::vector<Entry>& list, std::vector<std::size_t>& order) {
     constexpr std::size_t kPlaced = static_cast<std::size_t>(-1);
     for (std::size_t start = 0; start < list.size(); ++start) {
-        if (order[start] == kPlaced) continue;
+        if (order[start] == kPlaced || order[start] == start) continue;
         Entry held = std::move(list[start]);
         std::size_t target = start;
         while (order[target] != start) {
@@ -65,9 +65,12 @@ void order_by_runs(std::vector<Entry>& list, Lead lead, Rest rest) {
     };
     std::vector<std::size_t> runs(run_starts.size());
     std::iota(runs.begin(), runs.end(), std::size_t{0});
-    std::stable_sort(runs.begin(), runs.end(), [&](std::size_t a, std::size_t b) {
+    const auto run_before = [&](std::size_t a, std::size_t b) {
         return lead(list[run_starts[a]]) < lead(list[run_starts[b]]);
-    });
+    };
+    if (!std::is_sorted(runs.begin(), runs.end(), run_before)) {
+        std::stable_sort(runs.begin(), runs.end(), run_before);
+    }
     std::vector<std::size_t> order;
     order.reserve(list.size());
     for (std::size_t first = 0; first < runs.size();) {

@@ -2,6 +2,9 @@
 // The snapshot order of every list the replay hands to the snapshot. Each
 // sort is stable and ascending; texts compare by their unsigned bytes.
 
+#include <algorithm>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "brevane/astate.hpp"
@@ -26,5 +29,18 @@ void order_loss_lineage_index(std::vector<LossLineageEntry>& list);
 void order_consequences(std::vector<ConsequenceRecord>& list);   // at_ms, consequence_id
 void order_acquisitions(std::vector<AcquisitionRecord>& list);   // at_ms, acquisition_id
 void order_model_influences(std::vector<ModelInfluence>& list);  // at_ms, influence_id
+
+// Sorts records, handed over by address, stably by one of their texts. The
+// two indexes are built in the order of their leading key this way, so that
+// ordering them only moves entries within a group, not across the whole list.
+template <class Record>
+void order_by_text(std::vector<const Record*>& records, std::string Record::*text) {
+    const auto before = [text](const Record* a, const Record* b) {
+        return std::string_view(a->*text) < std::string_view(b->*text);
+    };
+    if (!std::is_sorted(records.begin(), records.end(), before)) {
+        std::stable_sort(records.begin(), records.end(), before);
+    }
+}
 
 }  // namespace vyr

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -110,8 +111,8 @@ TEST(BuildLossLineageIndex, NoLossesGiveNoEntries) {
     EXPECT_TRUE(build_loss_lineage_index({}, claims, {}, {}).empty());
 }
 
-// The lineage as the plain scans: the claims once per loss, the decisions once
-// per triggering id and the grants once per linked decision.
+// The lineage as the plain scans: the losses by id, the claims once per loss,
+// the decisions once per triggering id and the grants once per linked decision.
 std::vector<LossLineageEntry> scanned_lineage(const std::vector<LossEventRecord>& losses,
                                               const std::vector<ClaimEventRecord>& claims,
                                               const std::vector<DecisionRecord>& decisions,
@@ -122,8 +123,11 @@ std::vector<LossLineageEntry> scanned_lineage(const std::vector<LossEventRecord>
     const auto chain_text = [](const DecisionRecord& d, OptText ResponsibilityChain::*field) -> OptText {
         return d.responsibility_chain ? (*d.responsibility_chain).*field : std::nullopt;
     };
+    std::vector<LossEventRecord> by_id = losses;
+    std::stable_sort(by_id.begin(), by_id.end(),
+                     [](const LossEventRecord& a, const LossEventRecord& b) { return a.loss_id < b.loss_id; });
     std::vector<LossLineageEntry> out;
-    for (const LossEventRecord& loss : losses) {
+    for (const LossEventRecord& loss : by_id) {
         out.push_back(entry(loss.loss_id, "ASSET", loss.affected_asset, std::nullopt));
         for (const ClaimEventRecord& claim : claims) {
             if (claim.loss_event_id != loss.loss_id) continue;

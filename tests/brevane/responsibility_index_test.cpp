@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace vyr {
 namespace {
 
@@ -56,6 +59,19 @@ TEST(BuildResponsibilityIndex, SkipsMissingChainsAndKeepsDecisionsThatShareAnId)
     };
     EXPECT_EQ(build_responsibility_index(decisions), expected);
     EXPECT_TRUE(build_responsibility_index({}).empty());
+}
+
+TEST(BuildResponsibilityIndex, ComesByDecisionIdAndDecisionsThatShareOneInListOrder) {
+    const auto chained = [](const char* id, const char* actor) {
+        return DecisionRecord{.decision_id = id, .responsibility_chain = ResponsibilityChain{.actor = actor}};
+    };
+    const std::vector<DecisionRecord> decisions{chained("d2", "first"), chained("d10", "a"), chained("d2", "second"),
+                                                chained("d1", "b")};
+    std::vector<std::string> order;
+    for (const ResponsibilityEntry& entry : build_responsibility_index(decisions)) {
+        order.push_back(entry.decision_id + "/" + entry.principal);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"d1/b", "d10/a", "d2/first", "d2/second"}));
 }
 
 }  // namespace
