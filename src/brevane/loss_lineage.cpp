@@ -49,14 +49,24 @@ struct LineageLinks {
     std::map<std::string_view, std::vector<const ClaimEventRecord*>> claims_of_loss;
 };
 
-LineageLinks link_lineage(const std::vector<ClaimEventRecord>& claim_events,
+LineageLinks link_lineage(const std::vector<LossEventRecord>& loss_events,
+                          const std::vector<ClaimEventRecord>& claim_events,
                           const std::vector<DecisionRecord>& decisions,
                           const std::map<std::string, GrantRecord>& grants) {
     LineageLinks links;
-    // emplace keeps the value already there, so the first one in order stays.
-    for (const DecisionRecord& decision : decisions) {
-        links.first_decision.emplace(decision.decision_id, &decision);
+    // Only the ids that losses name are looked up, and they are far fewer than
+    // the decisions: each decision is matched against them.
+    for (const LossEventRecord& loss : loss_events) {
+        for (const std::string& decision_id : loss.triggering_decision_ids) {
+            links.first_decision.emplace(decision_id, nullptr);
+        }
     }
+    for (const DecisionRecord& decision : decisions) {
+        const auto named = links.first_decision.find(decision.decision_id);
+        // The first one in order stays.
+        if (named != links.first_decision.end() && named->second == nullptr) named->second = &decision;
+    }
+    std::erase_if(links.first_decision, [](const auto& link) { return link.second == nullptr; });
     for (const auto& [authority_id, grant] : grants) links.first_grant_to.emplace(grant.granted_to, &grant);
     for (const ClaimEventRecord& claim : claim_events) {
         links.claims_of_loss[claim.loss_event_id].push_back(&claim);
@@ -126,7 +136,7 @@ std::size_t lineage_size(const std::vector<LossEventRecord>& loss_events, const 
 std::vector<LossLineageEntry> build_loss_lineage_index(
     const std::vector<LossEventRecord>& loss_events, const std::vector<ClaimEventRecord>& claim_events,
     const std::vector<DecisionRecord>& decisions, const std::map<std::string, GrantRecord>& grants) {
-    const LineageLinks links = link_lineage(claim_events, decisions, grants);
+    const LineageLinks links = link_lineage(loss_events, claim_events, decisions, grants);
     std::vector<const LossEventRecord*> losses;
     losses.reserve(loss_events.size());
     for (const LossEventRecord& loss : loss_events) losses.push_back(&loss);
