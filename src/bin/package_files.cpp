@@ -97,8 +97,8 @@ Result<std::vector<Element>> read_list_file(std::string_view bytes,
     }
     if (Status error = close_array(reader)) return std::move(*error);
     if (Status error = read_end(reader)) return std::move(*error);
-    // The list lives for the whole run: give back what its growth left over.
-    elements.shrink_to_fit();
+    // No shrink_to_fit: the capacity that growth left over was never touched,
+    // so it costs no memory, while shrinking would hold the list twice at once.
     return elements;
 }
 
