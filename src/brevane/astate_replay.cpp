@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <future>
 #include <set>
 #include <utility>
 
@@ -105,8 +106,15 @@ ReplayOutcome replay_authority_state(const std::vector<AuthEvent>& events, std::
     // below are the run's peak of memory.
     state = AuthorityState{};
 
+    // The checks read only the record lists, and the digests write only the
+    // two digest fields, so the two run side by side; should no thread be
+    // available, the checks run here once the digests are done.
+    std::future<Confidence> checks =
+        std::async(std::launch::async | std::launch::deferred, [&snapshot, &evaluation, &sequence] {
+            return compute_confidence(snapshot, evaluation.excluded.size(), sequence);
+        });
     fill_snapshot_digests(snapshot);
-    Confidence confidence = compute_confidence(snapshot, evaluation.excluded.size(), sequence);
+    Confidence confidence = checks.get();
 
     return ReplayOutcome{
         .snapshot = std::move(snapshot),
