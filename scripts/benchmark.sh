@@ -2,7 +2,8 @@
 # Generates packages of 10^4, 10^5 and 10^6 events and measures, side by side,
 # the whole command (without --verify-signatures) and reading and parsing the
 # same events file alone: wall time (median of RUNS, default 3) and peak memory.
-# Prints the ratios that the scale targets are stated in. Then signs a package
+# Prints the ratios that the scale targets are stated in, memory also net of
+# what the command takes on an empty events file. Then signs a package
 # of VERIFY_EVENTS events (default 300) and times, per event, the three verify
 # calls alone against the whole command with --verify-signatures.
 set -euo pipefail
@@ -42,7 +43,16 @@ measure() {
     printf '%s %s\n' "$(printf '%s\n' "${times[@]}" | sort -g | sed -n "$(((runs + 1) / 2))p")" "$peak"
 }
 
-printf '%-9s %10s %10s %10s %10s %10s %9s %9s\n' events file_MB run_s parse_s run_MB run/parse mem/file
+# The memory that the command takes whatever the package (code, libraries),
+# measured on an empty events file; the net ratio leaves it out.
+mkdir -p "$work/empty"
+"$build/bench/generate_package" 0 "$work/empty"
+echo '[]' >"$work/empty/events.json"
+read -r _ base_kb < <(measure "$build/vyr-independent-canonical-replay" \
+    --events-file "$work/empty/events.json" --manifest-file "$work/empty/manifest.json")
+awk -v m="$base_kb" 'BEGIN { printf "an empty package takes %.1f MB\n", m / 1024 }'
+
+printf '%-9s %10s %10s %10s %10s %10s %9s %9s\n' events file_MB run_s parse_s run_MB run/parse mem/file net/file
 previous=""
 for size in "${sizes[@]}"; do
     dir="$work/$size"
@@ -52,8 +62,9 @@ for size in "${sizes[@]}"; do
     read -r run_s run_kb < <(measure "$build/vyr-independent-canonical-replay" \
         --events-file "$dir/events.json" --manifest-file "$dir/manifest.json")
     read -r parse_s _ < <(measure "$build/bench/parse_only" "$dir/events.json")
-    awk -v n="$size" -v f="$file_bytes" -v r="$run_s" -v p="$parse_s" -v m="$run_kb" 'BEGIN {
-        printf "%-9d %10.1f %10.2f %10.2f %10.1f %10.2f %9.2f\n", n, f / 1e6, r, p, m / 1024, r / p, m * 1024 / f }'
+    awk -v n="$size" -v f="$file_bytes" -v r="$run_s" -v p="$parse_s" -v m="$run_kb" -v b="$base_kb" 'BEGIN {
+        printf "%-9d %10.1f %10.2f %10.2f %10.1f %10.2f %9.2f %9.2f\n", n, f / 1e6, r, p, m / 1024, r / p,
+            m * 1024 / f, (m - b) * 1024 / f }'
     if [ -n "$previous" ]; then
         awk -v a="$previous" -v b="$run_s" 'BEGIN { printf "          time x10 events: %.1f times as long\n", b / a }'
     fi
