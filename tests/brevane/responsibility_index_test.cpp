@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
+#include <tuple>
 #include <vector>
+
+#include "brevane/chain_fields.hpp"
+#include "brevane/orderings.hpp"
 
 namespace vyr {
 namespace {
@@ -72,6 +78,47 @@ TEST(BuildResponsibilityIndex, ComesByDecisionIdAndDecisionsThatShareOneInListOr
         order.push_back(entry.decision_id + "/" + entry.principal);
     }
     EXPECT_EQ(order, (std::vector<std::string>{"d1/b", "d10/a", "d2/first", "d2/second"}));
+}
+
+// Built grouped by decision_id and then ordered, the index is the one that the
+// plain way gives: every decision's entries in list order, sorted stably on the
+// whole key.
+TEST(BuildResponsibilityIndex, OrderedItIsThePlainIndexSortedStably) {
+    std::mt19937 random(1218);
+    const std::string texts[] = {"", "d1", "d10", "d2", "\xc3\xa9"};
+    const auto some_text = [&]() -> OptText {
+        if (random() % 2 == 0) return std::nullopt;
+        return texts[random() % 5];
+    };
+    for (int round = 0; round < 300; ++round) {
+        std::vector<DecisionRecord> decisions(random() % 12);
+        for (std::size_t i = 0; i < decisions.size(); ++i) {
+            decisions[i].decision_id = texts[random() % 5];
+            if (random() % 4 == 0) continue;
+            decisions[i].responsibility_chain = ResponsibilityChain{
+                some_text(), some_text(), some_text(), some_text(), some_text(), some_text(), some_text(), i};
+        }
+        std::vector<ResponsibilityEntry> expected;
+        for (const DecisionRecord& decision : decisions) {
+            if (!decision.responsibility_chain) continue;
+            for (const ChainField& field : kChainFields) {
+                const OptText& principal = (*decision.responsibility_chain).*field.field;
+                if (!principal) continue;
+                expected.push_back({.decision_id = decision.decision_id,
+                                    .principal = *principal,
+                                    .responsibility_type = std::string(field.responsibility_type),
+                                    .at_ms = decision.responsibility_chain->responsibility_timestamp_ms});
+                if (field.field == &ResponsibilityChain::delegated_from) expected.back().delegated_from = *principal;
+            }
+        }
+        std::stable_sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) {
+            return std::tie(a.decision_id, a.responsibility_type, a.principal) <
+                   std::tie(b.decision_id, b.responsibility_type, b.principal);
+        });
+        std::vector<ResponsibilityEntry> index = build_responsibility_index(decisions);
+        order_responsibility_index(index);
+        ASSERT_EQ(index, expected) << "round " << round;
+    }
 }
 
 }  // namespace
