@@ -65,12 +65,9 @@ void order_by_runs(std::vector<Entry>& list, Lead lead, Rest rest) {
     };
     std::vector<std::size_t> runs(run_starts.size());
     std::iota(runs.begin(), runs.end(), std::size_t{0});
-    const auto run_before = [&](std::size_t a, std::size_t b) {
+    sort_stably(runs, [&](std::size_t a, std::size_t b) {
         return lead(list[run_starts[a]]) < lead(list[run_starts[b]]);
-    };
-    if (!std::is_sorted(runs.begin(), runs.end(), run_before)) {
-        std::stable_sort(runs.begin(), runs.end(), run_before);
-    }
+    });
     std::vector<std::size_t> order;
     order.reserve(list.size());
     for (std::size_t first = 0; first < runs.size();) {

@@ -30,17 +30,20 @@ void order_consequences(std::vector<ConsequenceRecord>& list);   // at_ms, conse
 void order_acquisitions(std::vector<AcquisitionRecord>& list);   // at_ms, acquisition_id
 void order_model_influences(std::vector<ModelInfluence>& list);  // at_ms, influence_id
 
+// Sorts stably; a list already in order is only checked, which is the common case.
+template <class List, class Before>
+void sort_stably(List& list, Before before) {
+    if (!std::is_sorted(list.begin(), list.end(), before)) std::stable_sort(list.begin(), list.end(), before);
+}
+
 // Sorts records, handed over by address, stably by one of their texts. The
 // two indexes are built in the order of their leading key this way, so that
 // ordering them only moves entries within a group, not across the whole list.
 template <class Record>
 void order_by_text(std::vector<const Record*>& records, std::string Record::*text) {
-    const auto before = [text](const Record* a, const Record* b) {
+    sort_stably(records, [text](const Record* a, const Record* b) {
         return std::string_view(a->*text) < std::string_view(b->*text);
-    };
-    if (!std::is_sorted(records.begin(), records.end(), before)) {
-        std::stable_sort(records.begin(), records.end(), before);
-    }
+    });
 }
 
 }  // namespace vyr
