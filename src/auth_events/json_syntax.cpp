@@ -139,21 +139,18 @@ int hex_digit(char c) {
     return -1;
 }
 
-// The four hex digits of a \u escape, read as one unit.
+// The four hex digits of a \u escape, one at a time: the first byte that is no
+// hex digit is the fault, placed just after it; only an input that ends among
+// the digits is an unfinished string.
 Result<std::uint32_t> read_hex_escape(JsonReader& reader) {
-    if (reader.input.size() - reader.pos < 4) {
-        reader.pos = reader.input.size();
-        return error_here(reader, kEofString);
-    }
     std::uint32_t code = 0;
-    bool valid = true;
     for (int i = 0; i < 4; ++i) {
-        const int digit = hex_digit(reader.input[reader.pos + static_cast<std::size_t>(i)]);
-        valid = valid && digit >= 0;
-        code = (code << 4) | static_cast<std::uint32_t>(digit & 0xF);
+        if (at_end(reader)) return error_here(reader, kEofString);
+        const int digit = hex_digit(current(reader));
+        ++reader.pos;
+        if (digit < 0) return error_here(reader, kInvalidEscape);
+        code = (code << 4) | static_cast<std::uint32_t>(digit);
     }
-    reader.pos += 4;
-    if (!valid) return error_here(reader, kInvalidEscape);
     return code;
 }
 

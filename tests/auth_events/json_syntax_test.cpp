@@ -96,9 +96,11 @@ TEST(JsonSyntax, StringErrors) {
         {"\"abc", "EOF while parsing a string at line 1 column 4"},
         {"\"ab\\", "EOF while parsing a string at line 1 column 4"},
         {"\"\\x\"", "invalid escape at line 1 column 3"},
-        // The four hex digits are taken as one unit.
-        {"\"\\u12x4\"", "invalid escape at line 1 column 7"},
-        {"\"\\u12\"", "EOF while parsing a string at line 1 column 6"},
+        // The hex digits are read one at a time: the first byte that is none
+        // is the fault, even when fewer than four bytes are left.
+        {"\"\\u12x4\"", "invalid escape at line 1 column 6"},
+        {"\"\\u12\"", "invalid escape at line 1 column 6"},
+        {"\"\\u12", "EOF while parsing a string at line 1 column 5"},
         {"\"\\uDC00\"", "lone leading surrogate in hex escape at line 1 column 7"},
         {"\"\\uD800\"", "unexpected end of hex escape at line 1 column 8"},
         {"\"\\uD800\\n\"", "unexpected end of hex escape at line 1 column 9"},

@@ -66,6 +66,19 @@ TEST(ReadEvents, Framing) {
     for (const auto& c : cases) EXPECT_EQ(error_of(read_events(c.input)), c.error) << c.input;
 }
 
+// A \u escape's digits are read one at a time, in both halves of a pair.
+TEST(ReadEvents, HexEscapeFaultsLieJustAfterTheOffendingByte) {
+    const Case cases[] = {
+        {R"(["\uzzzz"])", "invalid escape at line 1 column 5"},
+        {R"(["\u1"])", "invalid escape at line 1 column 6"},
+        {R"(["\u12)", "EOF while parsing a string at line 1 column 6"},
+        {R"(["\uD800\u00zz"])", "invalid escape at line 1 column 13"},
+        {R"(["\uD800\u12)", "EOF while parsing a string at line 1 column 12"},
+        {"[\"\\u1\n23\"]", "invalid escape at line 2 column 0"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(error_of(read_events(c.input)), c.error) << c.input;
+}
+
 TEST(ReadEvents, FieldErrorsArePlacedBeforeTheNextElementOrAfterTheArray) {
     EXPECT_EQ(error_of(read_events(R"([{"kind":"grant"}])")),
               "missing field `at_ms` at line 1 column 18");
