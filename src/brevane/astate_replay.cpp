@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstddef>
-#include <future>
 #include <set>
 #include <utility>
 
@@ -101,20 +100,15 @@ ReplayOutcome replay_authority_state(const std::vector<AuthEvent>& events, std::
         .model_influences = std::move(state.model_influences),
         .dissolution = std::move(state.dissolution),
     };
-    const ReplayVerdict verdict = determine_verdict(state.conflicts.size(), state.incomplete, evaluation);
-    // What is left of the fold is not needed again; the digests and the checks
-    // below are the run's peak of memory.
+    // What is left of the fold is not needed again, but for the two counts the
+    // verdict reads; the digests and the checks below are the run's peak of memory.
+    const std::size_t conflict_count = state.conflicts.size();
+    const bool incomplete = state.incomplete;
     state = AuthorityState{};
 
-    // The checks read only the record lists, and the digests write only the
-    // two digest fields, so the two run side by side; should no thread be
-    // available, the checks run here once the digests are done.
-    std::future<Confidence> checks =
-        std::async(std::launch::async | std::launch::deferred, [&snapshot, &evaluation, &sequence] {
-            return compute_confidence(snapshot, evaluation.excluded.size(), sequence);
-        });
     fill_snapshot_digests(snapshot);
-    Confidence confidence = checks.get();
+    const ReplayVerdict verdict = determine_verdict(conflict_count, incomplete, evaluation);
+    Confidence confidence = compute_confidence(snapshot, evaluation.excluded.size(), sequence);
 
     return ReplayOutcome{
         .snapshot = std::move(snapshot),
