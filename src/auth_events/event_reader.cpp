@@ -113,8 +113,9 @@ Result<std::size_t> read_event_kind_tag(JsonReader& reader) {
 }
 
 ReadError unknown_event_kind_error(std::string_view tag) {
+    // The tag reaches a terminal: it must not be able to break or forge lines.
     std::string message = "unknown variant `";
-    message += tag;
+    message += without_control_characters(tag);
     message += "`, expected one of ";
     for (std::size_t kind = 0; kind < kEventKindCount; ++kind) {
         if (kind > 0) message += ", ";

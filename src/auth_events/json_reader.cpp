@@ -54,17 +54,17 @@ void append_hex(std::string& out, std::uint32_t code) {
     out += digits;
 }
 
-// The text in double quotes, escaped the way a debugging view shows it.
-std::string quoted_for_description(std::string_view text) {
-    std::string out = "\"";
+// Appends the text with its control characters escaped, and also its double
+// quotes and backslashes when `quotes_escaped`.
+void append_shown(std::string& out, std::string_view text, bool quotes_escaped) {
     std::size_t at = 0;
     while (at < text.size()) {
         std::size_t length = utf8_sequence_length(text, at);
         if (length == 0) length = 1;  // buffered strings are valid UTF-8; stay safe anyway
         const std::uint32_t code = decode_code_point(text, at, length);
         switch (code) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
+            case '"': out += quotes_escaped ? "\\\"" : "\""; break;
+            case '\\': out += quotes_escaped ? "\\\\" : "\\"; break;
             case '\t': out += "\\t"; break;
             case '\n': out += "\\n"; break;
             case '\r': out += "\\r"; break;
@@ -80,6 +80,12 @@ std::string quoted_for_description(std::string_view text) {
         }
         at += length;
     }
+}
+
+// The text in double quotes, escaped the way a debugging view shows it.
+std::string quoted_for_description(std::string_view text) {
+    std::string out = "\"";
+    append_shown(out, text, true);
     out += "\"";
     return out;
 }
@@ -179,6 +185,12 @@ ReadError missing_field(std::string_view field) {
 
 ReadError duplicate_field(std::string_view field) {
     return unplaced(quoted_in_backticks(kDuplicateField, field));
+}
+
+std::string without_control_characters(std::string_view text) {
+    std::string out;
+    append_shown(out, text, false);
+    return out;
 }
 
 std::string elements_in_sequence(std::size_t count) {

@@ -93,6 +93,10 @@ ReadError invalid_value(const BufferedValue& value, std::string_view expected);
 ReadError invalid_length(std::size_t length, std::string_view expected);
 ReadError missing_field(std::string_view field);
 ReadError duplicate_field(std::string_view field);
+// Package text made safe for one line of a terminal: control characters
+// (U+0000-U+001F, U+007F-U+009F) escaped as a string's description shows them
+// (\t, \n, \r, \0, otherwise \u{..}); every other character as it is.
+std::string without_control_characters(std::string_view text);
 // "1 element in sequence" or "<n> elements in sequence".
 std::string elements_in_sequence(std::size_t count);
 

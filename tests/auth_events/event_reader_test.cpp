@@ -185,10 +185,31 @@ TEST(ReadEventKindTag, GivesTheKindIndexOfEachTag) {
     }
 }
 
-TEST(UnknownEventKindError, NamesTheTagAsGivenAndAllTwentyOneKinds) {
-    const ReadError error = unknown_event_kind_error("Grant\n");
-    EXPECT_EQ(error.message, std::string("unknown variant `Grant\n`, expected ") + kExpectedKinds);
+TEST(UnknownEventKindError, NamesTheTagAndAllTwentyOneKinds) {
+    const ReadError error = unknown_event_kind_error("Grant");
+    EXPECT_EQ(error.message, std::string("unknown variant `Grant`, expected ") + kExpectedKinds);
     EXPECT_FALSE(error.position.has_value());
+}
+
+// The message ends on a terminal: a control character in the tag must not
+// split the error line or drive the terminal, so it is shown escaped.
+TEST(UnknownEventKindError, ShowsControlCharactersEscaped) {
+    const struct {
+        std::string tag;
+        const char* shown;
+    } cases[] = {
+        {"grant\n\x1b[2J", "grant\\n\\u{1b}[2J"},
+        {"\t\r", "\\t\\r"},
+        {std::string("a\0b", 3), "a\\0b"},
+        {"\x7f\u0085", "\\u{7f}\\u{85}"},
+        {"q\"uote\\back", "q\"uote\\back"},
+        {"\u2192 \u00e9", "\u2192 \u00e9"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(unknown_event_kind_error(c.tag).message,
+                  std::string("unknown variant `") + c.shown + "`, expected " + kExpectedKinds)
+            << c.shown;
+    }
 }
 
 }  // namespace
