@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -89,12 +88,10 @@ double verify_calls_round(const std::vector<Material>& materials, std::size_t& a
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Seconds for one whole run of the command, report written to memory.
+// Seconds for one whole run of the command, its report kept in memory.
 double command_round(const vyr::Args& args, int& status) {
-    std::ostringstream out;
-    std::ostringstream err;
     const auto start = Clock::now();
-    status = vyr::run_replay(args, out, err);
+    status = vyr::run_replay(args).status;
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <iostream>
 #include <string_view>
 #include <vector>
 
@@ -57,10 +56,20 @@ constexpr std::array<OptionSpec, 6> kOptions = {{
     {"--verbose", "", false, "Emit verbose human-readable output alongside the JSON report"},
 }};
 
-constexpr std::string_view kHelpFlags = "-h,--help";
 constexpr std::string_view kHelpShown = "-h, --help";
 constexpr std::string_view kHelpLong = "--help";
+constexpr std::string_view kHelpShort = "-h";
 constexpr std::string_view kHelpText = "Print help";
+constexpr std::string_view kHelpName = "the help";
+constexpr std::string_view kEndOfOptions = "--";
+
+// Short names that users type by habit for one of the long options; the
+// command has no short option of its own, so these are only suggestions.
+struct HabitualShortName {
+    std::string_view typed;
+    std::string_view option;
+};
+constexpr HabitualShortName kHabitualShortNames[] = {{"-v", "--verbose"}};
 
 constexpr std::string_view kUsageHeading = "Usage:";
 constexpr std::string_view kOptionsHeading = "Options:";
@@ -124,13 +133,27 @@ std::string help_text(const std::string& program, bool colour) {
     return text;
 }
 
-int usage_error(const std::string& program, const std::string& message) {
+RunOutput usage_error(const std::string& program, const std::string& message) {
     const bool colour = colour_wanted_for(STDERR_FILENO);
-    std::cerr << styled(kErrorLabel, kRed, colour) << " " << message << "\n\n"
-              << usage_line(program, colour) << "\n\n"
-              << kMoreInformation << "\n";
-    std::cerr.flush();
-    return kUsageStatus;
+    return RunOutput{.status = kUsageStatus,
+                     .diagnostics = styled(kErrorLabel, kRed, colour) + " " + message + "\n\n" +
+                                    usage_line(program, colour) + "\n\n" + std::string(kMoreInformation) + "\n"};
+}
+
+RunOutput help(const std::string& program) {
+    return RunOutput{.status = kHelpStatus,
+                     .output = help_text(program, colour_wanted_for(STDOUT_FILENO)),
+                     .output_name = kHelpName};
+}
+
+// "--help" or "-h" as a whole argument anywhere before "--" asks for the help,
+// whatever else the line holds.
+bool help_asked(const std::vector<std::string>& arguments) {
+    for (const std::string& argument : arguments) {
+        if (argument == kEndOfOptions) return false;
+        if (argument == kHelpLong || argument == kHelpShort) return true;
+    }
+    return false;
 }
 
 std::vector<std::string_view> known_option_names() {
@@ -140,14 +163,22 @@ std::vector<std::string_view> known_option_names() {
     return names;
 }
 
+std::optional<std::string_view> suggestion_for(const std::string& argument) {
+    if (!argument.starts_with('-')) return std::nullopt;
+    for (const HabitualShortName& short_name : kHabitualShortNames) {
+        if (argument == short_name.typed) return short_name.option;
+    }
+    const std::vector<std::string_view> names = known_option_names();
+    if (const auto begun = option_begun_by(argument, names)) return begun;
+    return nearest_option(argument, names);
+}
+
 std::string unexpected_argument_message(const std::string& argument) {
     const std::string shown = path_display(argument);
-    const std::vector<std::string_view> names = known_option_names();
-    const std::optional<std::string_view> nearest =
-        argument.starts_with('-') ? nearest_option(argument, names) : std::nullopt;
+    const std::optional<std::string_view> suggestion = suggestion_for(argument);
     // A known name lands here only after "--", where it is no option at all.
-    if (!nearest || *nearest == argument) return fill_template(kUnexpectedArgument, {shown});
-    return fill_template(kUnexpectedWithSuggestion, {shown, *nearest});
+    if (!suggestion || *suggestion == argument) return fill_template(kUnexpectedArgument, {shown});
+    return fill_template(kUnexpectedWithSuggestion, {shown, *suggestion});
 }
 
 const OptionSpec* find_option(std::string_view name) {
@@ -157,7 +188,11 @@ const OptionSpec* find_option(std::string_view name) {
     return nullptr;
 }
 
-bool looks_like_option(std::string_view argument) { return argument.starts_with("--") || argument == "-h"; }
+bool looks_like_option(std::string_view argument) { return argument.starts_with("--") || argument == kHelpShort; }
+
+// One dash and more: the command has no short options ("-h" asks for the help
+// before this is reached), so "-hx", "-help" or "-v" name nothing.
+bool is_short_form(std::string_view argument) { return argument.size() > 1 && argument[0] == '-' && argument[1] != '-'; }
 
 // CLI11 reads "--verbose=false" as a value for the flag, takes whatever follows
 // a path option as its value, even "--verbose", and reads "--events-file=" as
@@ -168,7 +203,7 @@ std::variant<std::vector<std::string>, std::string> checked_arguments(const std:
     std::vector<const OptionSpec*> seen;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        if (argument == "--") {
+        if (argument == kEndOfOptions) {
             checked.insert(checked.end(), arguments.begin() + static_cast<std::ptrdiff_t>(i), arguments.end());
             break;
         }
@@ -178,6 +213,7 @@ std::variant<std::vector<std::string>, std::string> checked_arguments(const std:
         const OptionSpec* option = find_option(name);
         const bool is_flag = name == kHelpLong || (option != nullptr && option->value_name.empty());
         if (is_flag && inline_value) return fill_template(kFlagWithValue, {name});
+        if (is_short_form(argument)) return unexpected_argument_message(argument);
         if (option == nullptr) {
             checked.push_back(argument);
             continue;
@@ -211,16 +247,18 @@ CLI::Option* add_flag_option(CLI::App& app, const OptionSpec& spec, bool& target
 
 }  // namespace
 
-std::variant<Args, int> parse_command_line(int argc, const char* const* argv) {
+std::variant<Args, RunOutput> parse_command_line(int argc, const char* const* argv) {
     const std::string program = program_name(argc, argv);
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+    if (help_asked(arguments)) return help(program);
     auto checked = checked_arguments(arguments);
     if (const auto* message = std::get_if<std::string>(&checked)) return usage_error(program, *message);
 
+    // The help was settled above; the parser must not take "-h" of its own.
     CLI::App app{std::string(kAbout), std::string(kCommandName)};
     app.allow_extras();
-    app.set_help_flag(std::string(kHelpFlags), std::string(kHelpText));
+    app.set_help_flag();
 
     Args args;
     std::string public_keys_file;
@@ -239,10 +277,6 @@ std::variant<Args, int> parse_command_line(int argc, const char* const* argv) {
     std::vector<std::string> reversed(forward.rbegin(), forward.rend());
     try {
         app.parse(reversed);
-    } catch (const CLI::CallForHelp&) {
-        std::cout << help_text(program, colour_wanted_for(STDOUT_FILENO));
-        std::cout.flush();
-        return kHelpStatus;
     } catch (const CLI::ParseError& error) {
         return usage_error(program, error.what());
     }
@@ -250,7 +284,7 @@ std::variant<Args, int> parse_command_line(int argc, const char* const* argv) {
     // The first "--" is harmless; whatever follows it is not, a second "--" included.
     bool separator_seen = false;
     for (const std::string& extra : app.remaining()) {
-        if (extra == "--" && !separator_seen) {
+        if (extra == kEndOfOptions && !separator_seen) {
             separator_seen = true;
             continue;
         }

@@ -5,6 +5,8 @@
 #include <string>
 #include <variant>
 
+#include "bin/run_output.hpp"
+
 namespace vyr {
 
 // Paths are kept as the operating system gave them (bytes).
@@ -17,8 +19,8 @@ struct Args {
     bool verbose = false;
 };
 
-// Either the parsed arguments, or the exit status after the parser has
-// printed help (0) or a usage error (2).
-std::variant<Args, int> parse_command_line(int argc, const char* const* argv);
+// Either the parsed arguments, or what the parser ends the run with: the help
+// for standard output (status 0) or a usage error for standard error (status 2).
+std::variant<Args, RunOutput> parse_command_line(int argc, const char* const* argv);
 
 }  // namespace vyr

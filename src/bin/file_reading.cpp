@@ -6,16 +6,14 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 #include "auth_events/utf8.hpp"
+#include "bin/os_error.hpp"
 
 namespace vyr {
 namespace {
 
-FileReadFailure failure_from_errno(int error) {
-    return FileReadFailure{std::string(std::strerror(error)) + " (os error " + std::to_string(error) + ")"};
-}
+FileReadFailure failure_from_errno(int error) { return FileReadFailure{describe_os_error(error)}; }
 
 }  // namespace
 

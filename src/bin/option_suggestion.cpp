@@ -34,6 +34,19 @@ std::size_t edit_distance(std::string_view a, std::string_view b) {
     return previous[b.size()];
 }
 
+std::optional<std::string_view> option_begun_by(std::string_view argument,
+                                                std::span<const std::string_view> candidates) {
+    const std::string_view typed = bare_name(argument);
+    if (typed.empty()) return std::nullopt;
+    std::optional<std::string_view> begun;
+    for (const std::string_view candidate : candidates) {
+        if (!bare_name(candidate).starts_with(typed)) continue;
+        if (begun) return std::nullopt;
+        begun = candidate;
+    }
+    return begun;
+}
+
 std::optional<std::string_view> nearest_option(std::string_view argument,
                                                std::span<const std::string_view> candidates) {
     const std::string_view typed = bare_name(argument);

@@ -1,7 +1,8 @@
 #include "bin/run_driver.hpp"
 
+#include <unistd.h>
+
 #include <cstddef>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <variant>
@@ -28,8 +29,7 @@ constexpr std::string_view kCannotReadEvents = "ERROR: cannot read events file {
 constexpr std::string_view kEventsUnparsable = "ERROR: events.json failed to parse: {}";
 constexpr std::string_view kCannotReadManifest = "ERROR: cannot read manifest {}: {}";
 constexpr std::string_view kManifestUnparsable = "ERROR: manifest.json failed to parse: {}";
-// A report that could not be written must not leave a passing status behind.
-constexpr std::string_view kCannotWriteReport = "ERROR: cannot write the report to standard output";
+constexpr std::string_view kReportName = "the report";
 
 constexpr std::string_view kVerboseEventCount = "[independent] events parsed: {}";
 constexpr std::string_view kVerboseTarget = "[independent] target T: {}";
@@ -45,9 +45,9 @@ constexpr std::string_view kFail = "FAIL";
 
 std::string_view bool_text(bool value) { return value ? "true" : "false"; }
 
-void write_line(std::ostream& err, const std::string& line) {
-    err << line << '\n';
-    err.flush();
+RunOutput failed_run(std::string line) {
+    if (!line.empty()) line += '\n';
+    return RunOutput{.status = kInputErrorStatus, .diagnostics = std::move(line)};
 }
 
 char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -91,21 +91,15 @@ bool verdict_names_match(std::string_view actual, std::string_view expected) {
     return true;
 }
 
-int run_replay(const Args& args, std::ostream& out, std::ostream& err) {
+RunOutput run_replay(const Args& args) {
     // The manifest is read only once the events have been read and parsed.
     auto events_read = load_package_file(args.events_file, kCannotReadEvents, kEventsUnparsable, &read_events);
-    if (const auto* line = std::get_if<std::string>(&events_read)) {
-        write_line(err, *line);
-        return kInputErrorStatus;
-    }
+    if (auto* line = std::get_if<std::string>(&events_read)) return failed_run(std::move(*line));
     const auto& events = std::get<std::vector<AuthEvent>>(events_read);
 
     auto manifest_read = load_package_file(args.manifest_file, kCannotReadManifest, kManifestUnparsable,
                                            &read_manifest);
-    if (const auto* line = std::get_if<std::string>(&manifest_read)) {
-        write_line(err, *line);
-        return kInputErrorStatus;
-    }
+    if (auto* line = std::get_if<std::string>(&manifest_read)) return failed_run(std::move(*line));
     const auto& manifest = std::get<Manifest>(manifest_read);
 
     const bool all_signed = every_event_has_signature(events);
@@ -118,9 +112,8 @@ int run_replay(const Args& args, std::ostream& out, std::ostream& err) {
     std::optional<PqVerification> pq_verification;
     if (args.verify_signatures) {
         auto pass = run_verification_pass(args, events, manifest.tenant_id);
-        if (const auto* failure = std::get_if<PassFailure>(&pass)) {
-            if (failure->error_line) write_line(err, *failure->error_line);
-            return kInputErrorStatus;
+        if (auto* failure = std::get_if<PassFailure>(&pass)) {
+            return failed_run(std::move(failure->error_line).value_or(std::string()));
         }
         pq_verification = std::move(std::get<PqVerification>(pass));
     }
@@ -139,25 +132,18 @@ int run_replay(const Args& args, std::ostream& out, std::ostream& err) {
         .pq_verification = pq_verification,
         .overall_pass = overall_pass,
     };
-    const ReplayReport report = build_replay_report(findings);
-
-    if (args.verbose) {
-        err << verbose_lines(findings);
-        err.flush();
-    }
-    out << report_text(report);
-    out.flush();
-    if (!out) {
-        write_line(err, std::string(kCannotWriteReport));
-        return kInputErrorStatus;
-    }
-    return overall_pass ? kPassStatus : kFailStatus;
+    return RunOutput{
+        .status = overall_pass ? kPassStatus : kFailStatus,
+        .diagnostics = args.verbose ? verbose_lines(findings) : std::string(),
+        .output = report_text(build_replay_report(findings)),
+        .output_name = kReportName,
+    };
 }
 
 int run_command(int argc, const char* const* argv) {
     auto parsed = parse_command_line(argc, argv);
-    if (const int* status = std::get_if<int>(&parsed)) return *status;
-    return run_replay(std::get<Args>(parsed), std::cout, std::cerr);
+    if (const auto* ended = std::get_if<RunOutput>(&parsed)) return write_run_output(*ended, STDOUT_FILENO, STDERR_FILENO);
+    return write_run_output(run_replay(std::get<Args>(parsed)), STDOUT_FILENO, STDERR_FILENO);
 }
 
 }  // namespace vyr

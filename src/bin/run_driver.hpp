@@ -1,12 +1,12 @@
 #pragma once
 // One run of the command, from the process arguments to the exit status.
 
-#include <iosfwd>
 #include <string_view>
 #include <vector>
 
 #include "auth_events/event.hpp"
 #include "bin/command_line.hpp"
+#include "bin/run_output.hpp"
 
 namespace vyr {
 
@@ -17,9 +17,10 @@ bool every_event_has_signature(const std::vector<AuthEvent>& events);
 // Equal length and equal bytes once A-Z are mapped to a-z on both sides.
 bool verdict_names_match(std::string_view actual, std::string_view expected);
 
-// Everything after the command line: reads the package, replays, compares,
-// verifies when asked, writes the verbose lines and the report; returns 0, 1 or 2.
-int run_replay(const Args& args, std::ostream& out, std::ostream& err);
+// Everything after the command line: reads the package, replays, compares and
+// verifies when asked; gives the verbose lines and the report with status 0 or
+// 1, or the "ERROR: " line (or nothing) with status 2.
+RunOutput run_replay(const Args& args);
 
 // The whole run over the process arguments and the standard streams.
 int run_command(int argc, const char* const* argv);

@@ -11,7 +11,7 @@ namespace {
 
 using vyr_test::run_binary;
 
-std::variant<Args, int> parse(std::vector<const char*> arguments) {
+std::variant<Args, RunOutput> parse(std::vector<const char*> arguments) {
     arguments.insert(arguments.begin(), "vyr-independent-canonical-replay");
     return parse_command_line(static_cast<int>(arguments.size()), arguments.data());
 }
@@ -111,10 +111,44 @@ TEST(CommandLineBinary, HelpGoesToStandardOutputWithStatusZero) {
     }
 }
 
+// The help, standing whole anywhere before "--", wins over everything else on the line.
+TEST(ParseCommandLine, HelpWinsWhereverItStandsBeforeTheEndOfOptions) {
+    const std::vector<std::vector<const char*>> asks = {
+        {"--help"}, {"-h"}, {"--bogus", "--help"}, {"--help", "--events-file"}, {"--events-file", "-h"},
+        {"--verbose=1", "-h", "--"}, {"stray", "--manifest-file", "m", "--help", "--", "--help"},
+    };
+    for (const auto& arguments : asks) {
+        const auto result = parse(arguments);
+        ASSERT_TRUE(std::holds_alternative<RunOutput>(result)) << arguments.back();
+        const RunOutput& help = std::get<RunOutput>(result);
+        EXPECT_EQ(help.status, 0) << arguments.back();
+        EXPECT_EQ(help.diagnostics, "") << arguments.back();
+        EXPECT_TRUE(help.output.starts_with("Replays a canonical_auth_events package")) << arguments.back();
+        EXPECT_EQ(help.output_name, "the help");
+    }
+}
+
 TEST(CommandLineBinary, HelpWinsOverMissingOptionsAndStrayArguments) {
     const auto run = run_binary({"--bogus", "--help"});
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(run.out.starts_with("Replays a canonical_auth_events package")) << run.out;
+}
+
+TEST(CommandLineBinary, HelpOrReportThatCannotBeWrittenEndsWithStatusTwo) {
+    const std::string package = std::string(VYR_FIXTURES_DIR) + "/packages/empty/";
+    const struct {
+        std::vector<std::string> arguments;
+        const char* what;
+    } cases[] = {
+        {{"--help"}, "the help"},
+        {{"--events-file", package + "events.json", "--manifest-file", package + "manifest.json"}, "the report"},
+    };
+    for (const auto& c : cases) {
+        const auto run = run_binary(c.arguments, {}, VYR_BINARY_PATH, "/dev/full");
+        EXPECT_EQ(run.status, 2) << c.what;
+        EXPECT_EQ(run.err, std::string("ERROR: cannot write ") + c.what +
+                               " to standard output: No space left on device (os error 28)\n");
+    }
 }
 
 TEST(CommandLineBinary, UsageErrorsGoToStandardErrorWithStatusTwo) {
@@ -131,6 +165,23 @@ TEST(CommandLineBinary, UsageErrorsGoToStandardErrorWithStatusTwo) {
         {{"--evnets-file=e", "--manifest-file", "m"}, "unexpected argument '--evnets-file=e' (did you mean "
                                                       "'--events-file'?)"},
         {{"--events-file", "e", "--manifest-file", "m", "--colour"}, "unexpected argument '--colour'"},
+        // The start of exactly one option's name draws that option.
+        {{"--events", "e", "--manifest-file", "m"}, "unexpected argument '--events' (did you mean '--events-file'?)"},
+        {{"--events-file", "e", "--manifest=m"},
+         "unexpected argument '--manifest=m' (did you mean '--manifest-file'?)"},
+        {{"--events-file", "e", "--manifest-file", "m", "--verify"},
+         "unexpected argument '--verify' (did you mean '--verify-signatures'?)"},
+        {{"--events-file", "e", "--manifest-file", "m", "--signatures", "s"},
+         "unexpected argument '--signatures' (did you mean '--signatures-file'?)"},
+        // The start of two names draws none of them; a short form is no option.
+        {{"--events-file", "e", "--manifest-file", "m", "--ver"}, "unexpected argument '--ver'"},
+        {{"--events-file", "e", "--manifest-file", "m", "-v"}, "unexpected argument '-v' (did you mean '--verbose'?)"},
+        {{"--events-file", "e", "--manifest-file", "m", "-hx"}, "unexpected argument '-hx'"},
+        {{"--events-file", "e", "--manifest-file", "m", "-help"},
+         "unexpected argument '-help' (did you mean '--help'?)"},
+        {{"--events-file", "e", "--manifest-file", "m", "-h=1"},
+         "unexpected argument '-h=1' (did you mean '--help'?)"},
+        {{"--events-file", "e", "--manifest-file", "m", "--help=1"}, "the flag '--help' takes no value"},
         {{"--events-file", "e", "--manifest-file", "m", "stray"}, "unexpected argument 'stray'"},
         {{"--events-file", "e", "--manifest-file", "m", "--", "--verbose"}, "unexpected argument '--verbose'"},
         {{"--events-file", "e", "--manifest-file", "m", "--", "--"}, "unexpected argument '--'"},

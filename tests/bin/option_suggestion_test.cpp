@@ -53,6 +53,32 @@ TEST(NearestOption, SuggestsTheClosestNameWithinReach) {
     }
 }
 
+TEST(OptionBegunBy, NamesTheOneOptionThatTheTypedNameBegins) {
+    const std::array<std::string_view, 4> names = {"--events-file", "--verify-signatures", "--verbose", "--help"};
+    struct Case {
+        const char* typed;
+        const char* expected;  // nullptr: no suggestion
+    };
+    const Case cases[] = {
+        {"--events", "--events-file"},
+        {"--events=e.json", "--events-file"},  // the value plays no part
+        {"-e", "--events-file"},
+        {"--verify", "--verify-signatures"},
+        {"--ver", nullptr},  // begins two names
+        {"--events-file-x", nullptr},
+        {"--", nullptr},
+        {"--=x", nullptr},
+    };
+    for (const Case& c : cases) {
+        const auto begun = option_begun_by(c.typed, names);
+        if (c.expected == nullptr) {
+            EXPECT_FALSE(begun.has_value()) << c.typed << " -> " << begun.value_or("");
+        } else {
+            EXPECT_EQ(begun.value_or("(none)"), c.expected) << c.typed;
+        }
+    }
+}
+
 TEST(NearestOption, TakesTheFirstOfEquallyCloseNames) {
     const std::array<std::string_view, 2> twins = {"--ab", "--ba"};
     EXPECT_EQ(nearest_option("--aa", twins).value_or(""), "--ab");

@@ -39,11 +39,13 @@ inline std::string temporary_path() {
 
 // `arguments` follow argv[0]; the child sees only `environment` ("NAME=value"
 // entries), so colour settings of the caller never leak in. Standard input is
-// /dev/null and both output streams go to files, which are no terminals.
+// /dev/null and both output streams go to files, which are no terminals;
+// standard output goes to `stdout_target` instead when one is given.
 inline RunResult run_binary(const std::vector<std::string>& arguments,
                             const std::vector<std::string>& environment = {},
-                            const std::string& program_name = VYR_BINARY_PATH) {
-    const std::string out_path = temporary_path();
+                            const std::string& program_name = VYR_BINARY_PATH,
+                            const std::string& stdout_target = "") {
+    const std::string out_path = stdout_target.empty() ? temporary_path() : stdout_target;
     const std::string err_path = temporary_path();
 
     std::vector<std::string> argv_text{program_name};
@@ -70,7 +72,7 @@ inline RunResult run_binary(const std::vector<std::string>& arguments,
     if (spawned == 0 && ::waitpid(pid, &wait_status, 0) == pid && WIFEXITED(wait_status)) {
         result.status = WEXITSTATUS(wait_status);
     }
-    result.out = take_file(out_path);
+    if (stdout_target.empty()) result.out = take_file(out_path);
     result.err = take_file(err_path);
     return result;
 }

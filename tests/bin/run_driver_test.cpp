@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
 namespace vyr {
@@ -72,31 +71,33 @@ Args package_args(const std::string& package) {
     return args;
 }
 
-TEST(RunReplay, WritesTheReportToTheGivenStream) {
-    std::ostringstream out;
-    std::ostringstream err;
-    EXPECT_EQ(run_replay(package_args("empty"), out, err), 0);
-    EXPECT_EQ(err.str(), "");
-    EXPECT_TRUE(out.str().starts_with("{\n  \"proof_id\": \"first-independent-canonical-replay\",\n"));
-    EXPECT_TRUE(out.str().ends_with("remains out of scope.\"\n}\n"));
+TEST(RunReplay, GivesTheReportForStandardOutput) {
+    const RunOutput run = run_replay(package_args("empty"));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.diagnostics, "");
+    EXPECT_TRUE(run.output.starts_with("{\n  \"proof_id\": \"first-independent-canonical-replay\",\n"));
+    EXPECT_TRUE(run.output.ends_with("remains out of scope.\"\n}\n"));
+    EXPECT_EQ(run.output_name, "the report");
 }
 
-TEST(RunReplay, AReportThatCannotBeWrittenIsNoPass) {
-    std::ostream closed(nullptr);  // every write fails
-    std::ostringstream err;
-    EXPECT_EQ(run_replay(package_args("empty"), closed, err), 2);
-    EXPECT_EQ(err.str(), "ERROR: cannot write the report to standard output\n");
-}
-
-TEST(RunReplay, WritesVerboseLinesBeforeTheReport) {
-    // One stream for both shows the order.
-    std::ostringstream both;
+TEST(RunReplay, GivesTheVerboseLinesForStandardError) {
     Args args = package_args("empty");
     args.verbose = true;
-    EXPECT_EQ(run_replay(args, both, both), 0);
-    EXPECT_TRUE(both.str().starts_with("[independent] events parsed: 0\n"));
-    const std::size_t overall = both.str().find("[independent] overall: PASS\n{\n");
-    EXPECT_NE(overall, std::string::npos);
+    const RunOutput run = run_replay(args);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.diagnostics.starts_with("[independent] events parsed: 0\n"));
+    EXPECT_TRUE(run.diagnostics.ends_with("[independent] overall: PASS\n"));
+    EXPECT_TRUE(run.output.starts_with("{\n"));
+}
+
+TEST(RunReplay, AFailedRunGivesItsLineAndNoReport) {
+    Args args = package_args("empty");
+    args.verbose = true;
+    args.events_file = std::string(VYR_FIXTURES_DIR) + "/packages/broken/events_empty.json";
+    const RunOutput run = run_replay(args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.diagnostics, "ERROR: events.json failed to parse: EOF while parsing a value at line 1 column 0\n");
+    EXPECT_EQ(run.output, "");
 }
 
 }  // namespace
