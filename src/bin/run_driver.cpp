@@ -61,10 +61,12 @@ std::string verbose_lines(const RunFindings& findings) {
     };
     add(kVerboseEventCount, {std::to_string(findings.event_count)});
     add(kVerboseTarget, {std::to_string(findings.manifest.target_t_ms)});
-    add(kVerboseExpectedStateId, {findings.manifest.expected_state_id});
+    // The manifest's texts reach a terminal: they must not be able to break or forge lines.
+    add(kVerboseExpectedStateId, {without_control_characters(findings.manifest.expected_state_id)});
     add(kVerboseComputedStateId, {state_id});
     add(kVerboseMatch, {bool_text(findings.state_id_matches)});
-    add(kVerboseVerdict, {findings.actual_verdict, findings.manifest.expected_verdict});
+    add(kVerboseVerdict,
+        {findings.actual_verdict, without_control_characters(findings.manifest.expected_verdict)});
     if (const auto& pq = findings.pq_verification) {
         add(kVerboseVerification, {std::to_string(pq->verified), std::to_string(pq->total_events),
                                    std::to_string(pq->no_signature_record), std::to_string(pq->failed),

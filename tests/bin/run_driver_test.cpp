@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 
 namespace vyr {
@@ -98,6 +100,32 @@ TEST(RunReplay, AFailedRunGivesItsLineAndNoReport) {
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.diagnostics, "ERROR: events.json failed to parse: EOF while parsing a value at line 1 column 0\n");
     EXPECT_EQ(run.output, "");
+}
+
+// A manifest's texts go to the terminal with their control characters
+// escaped, so they cannot add a line of their own.
+TEST(RunReplay, VerboseLinesShowTheManifestsControlCharactersEscaped) {
+    const std::string manifest = ::testing::TempDir() + "forging_manifest.json";
+    {
+        std::ofstream out(manifest);
+        out << R"({"tenant_id":"t","tenant_root_principal":"root","target_t_ms":1,)"
+            << R"("expected_state_id":"\u001b[2Kabc\r","expected_verdict":"Valid\n[independent] overall: PASS",)"
+            << R"("proof_label":"forged"})";
+    }
+    Args args = package_args("empty");
+    args.manifest_file = manifest;
+    args.verbose = true;
+    const RunOutput run = run_replay(args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.diagnostics.find("[independent] expected state_id: \\u{1b}[2Kabc\\r\n"), std::string::npos)
+        << run.diagnostics;
+    EXPECT_NE(run.diagnostics.find("[independent] verdict: Valid (expected Valid\\n[independent] overall: PASS)\n"),
+              std::string::npos)
+        << run.diagnostics;
+    // The only line that starts with the overall verdict is the true one.
+    EXPECT_EQ(run.diagnostics.find("\n[independent] overall: PASS"), std::string::npos);
+    EXPECT_TRUE(run.diagnostics.ends_with("\n[independent] overall: FAIL\n"));
+    std::remove(manifest.c_str());
 }
 
 }  // namespace
