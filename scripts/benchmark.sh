@@ -193,7 +193,7 @@ growth_section() {
     "$tools/generate_package" 0 "$work/empty"
     echo '[]' >"$work/empty/events.json"
     for _ in $(seq "$runs"); do on_package timed empty "$work/empty"; done
-    local base_kb previous="" previous_size="" spread_min="" spread_max=""
+    local base_kb previous="" previous_size="" spread_min="" spread_max="" growth_targets=()
     base_kb="$(peak_kb empty)"
     echo "an empty package peaks at $(megabytes "$base_kb") MB; net = less that"
     printf '%-9s %9s %8s %9s %11s %11s %9s\n' events file_MB run_s peak_MB peak_B/event net_B/event peak/file
@@ -212,10 +212,13 @@ growth_section() {
         spread_min="$(awk -v a="${spread_min:-$net}" -v b="$net" 'BEGIN { print (b < a ? b : a) }')"
         spread_max="$(awk -v a="${spread_max:-$net}" -v b="$net" 'BEGIN { print (b > a ? b : a) }')"
         if [ -n "$previous" ] && [ "$size" -eq $((previous_size * 10)) ]; then
-            target "whole-command time($size) / time($previous_size)" "$(ratio "$run" "$previous")" 11
+            growth_targets+=("whole-command time($size) / time($previous_size)" "$(ratio "$run" "$previous")")
         fi
         previous="$run"
         previous_size="$size"
+    done
+    for ((i = 0; i < ${#growth_targets[@]}; i += 2)); do
+        target "${growth_targets[i]}" "${growth_targets[i + 1]}" 11
     done
     target "peak memory per event, net, largest / smallest over ${sizes[*]} (flat: no limit given, taken as at most 1.25)" \
         "$(ratio "$spread_max" "$spread_min")" 1.25
