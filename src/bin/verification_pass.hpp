@@ -2,6 +2,7 @@
 // With --verify-signatures: pairs every event with its signature record and
 // key bundle, verifies it, and sums the reports.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <variant>
@@ -20,6 +21,19 @@ namespace vyr {
 struct PassFailure {
     std::optional<std::string> error_line;
 };
+
+// One report per event in file order, over sidecar lists already read; none
+// when a paired record's signing message is not 32 bytes of hexadecimal. An
+// event whose verifier inputs are byte for byte an earlier event's gets that
+// event's verdict without the schemes being called again.
+struct EventReports {
+    std::vector<PerEventReport> reports;
+    std::uint64_t verify_calls = 0;  // the schemes' verify functions called for them
+};
+
+std::optional<EventReports> report_events(const std::vector<AuthEvent>& events, const std::string& tenant_id,
+                                          const std::vector<PublicKeyBundle>& bundles,
+                                          const std::vector<EventSignatureRecordDto>& records);
 
 std::variant<PqVerification, PassFailure> run_verification_pass(const Args& args,
                                                                  const std::vector<AuthEvent>& events,

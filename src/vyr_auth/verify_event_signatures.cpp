@@ -5,6 +5,7 @@
 #include "vyr_auth/canonical_event_signing.hpp"
 #include "vyr_auth/pq_verification.hpp"
 #include "vyr_auth/signature_schemes.hpp"
+#include "vyr_auth/verdict_reuse.hpp"
 
 namespace vyr {
 
@@ -32,46 +33,56 @@ std::string labelled(const SignatureScheme& scheme, std::string_view text) {
     return std::string(scheme.label) + std::string(text);
 }
 
-struct SchemeMaterial {
-    ByteSpan signature;
-    ByteSpan public_key;
-};
+SchemeInputs scheme_inputs(const EventVerificationInput& input) {
+    return SchemeInputs{{input.signing_message, input.dilithium_sig, input.dilithium_pk, input.falcon_sig,
+                         input.falcon_pk, input.sphincs_sig, input.sphincs_pk}};
+}
+
+// The steps after the signing-message comparison, in the order of
+// kSignatureSchemes; the first failing step decides.
+SchemeJudgement judge_schemes(const SchemeInputs& inputs, std::uint64_t& verify_calls) {
+    const ByteSpan message = inputs.bytes[0];
+    for (std::size_t i = 0; i < kSignatureSchemes.size(); ++i) {
+        const SignatureScheme& scheme = kSignatureSchemes[i];
+        const ByteSpan signature = inputs.bytes[1 + 2 * i];
+        const ByteSpan public_key = inputs.bytes[2 + 2 * i];
+        if (public_key.size() != scheme.public_key_bytes) {
+            return {PqVerdict::structurally_invalid,
+                    labelled(scheme, kBadPublicKey) +
+                        bad_length(kPublicKeyName, public_key.size(), scheme.public_key_bytes)};
+        }
+        if (signature.size() > scheme.max_signature_bytes) {
+            return {PqVerdict::structurally_invalid,
+                    labelled(scheme, kBadSignature) +
+                        bad_length(kSignatureName, signature.size(), scheme.max_signature_bytes)};
+        }
+        ++verify_calls;
+        if (!scheme.accepts(signature, message, public_key)) {
+            return {scheme.rejected_verdict, labelled(scheme, kRejected)};
+        }
+    }
+    return {PqVerdict::verified, std::string(kVerifiedExplanation)};
+}
 
 }  // namespace
 
-PerEventReport verify_event_signatures(const EventVerificationInput& input) {
+PerEventReport verify_event_signatures(const EventVerificationInput& input, VerdictReuse& reuse) {
     const Digest recomputed = canonical_signing_message(input.event);
     if (!std::ranges::equal(recomputed, input.signing_message)) {
         return make_per_event_report(input, PqVerdict::signing_message_mismatch,
                                      std::string(kMismatchExplanation) + std::string(event_kind_name(input.event)));
     }
-
-    // In the order of kSignatureSchemes; the first failing step decides.
-    const std::array<SchemeMaterial, 3> materials = {{
-        {input.dilithium_sig, input.dilithium_pk},
-        {input.falcon_sig, input.falcon_pk},
-        {input.sphincs_sig, input.sphincs_pk},
-    }};
-    for (std::size_t i = 0; i < kSignatureSchemes.size(); ++i) {
-        const SignatureScheme& scheme = kSignatureSchemes[i];
-        const SchemeMaterial& material = materials[i];
-        if (material.public_key.size() != scheme.public_key_bytes) {
-            return make_per_event_report(
-                input, PqVerdict::structurally_invalid,
-                labelled(scheme, kBadPublicKey) +
-                    bad_length(kPublicKeyName, material.public_key.size(), scheme.public_key_bytes));
-        }
-        if (material.signature.size() > scheme.max_signature_bytes) {
-            return make_per_event_report(
-                input, PqVerdict::structurally_invalid,
-                labelled(scheme, kBadSignature) +
-                    bad_length(kSignatureName, material.signature.size(), scheme.max_signature_bytes));
-        }
-        if (!scheme.accepts(material.signature, input.signing_message, material.public_key)) {
-            return make_per_event_report(input, scheme.rejected_verdict, labelled(scheme, kRejected));
-        }
+    const SchemeInputs inputs = scheme_inputs(input);
+    auto judged = reuse.judged.find(inputs);
+    if (judged == reuse.judged.end()) {
+        judged = reuse.judged.emplace(inputs, judge_schemes(inputs, reuse.verify_calls)).first;
     }
-    return make_per_event_report(input, PqVerdict::verified, std::string(kVerifiedExplanation));
+    return make_per_event_report(input, judged->second.verdict, judged->second.explanation);
+}
+
+PerEventReport verify_event_signatures(const EventVerificationInput& input) {
+    VerdictReuse none;
+    return verify_event_signatures(input, none);
 }
 
 }  // namespace vyr

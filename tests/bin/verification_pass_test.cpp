@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "brevane/hex.hpp"
 #include "vyr_auth/signed_fixture.hpp"
 
 namespace vyr {
@@ -48,6 +49,48 @@ std::string list_text(const std::vector<T>& items, std::string (*item_text)(cons
         text += item_text(item);
     }
     return text + "]";
+}
+
+// What the pass gives without reuse: every event paired by the plain scans,
+// its record and bundle decoded for it alone and verified on its own. The
+// test's events all pair.
+std::vector<PerEventReport> reports_one_by_one(const std::vector<AuthEvent>& events, const std::string& tenant_id,
+                                               const std::vector<PublicKeyBundle>& bundles,
+                                               const std::vector<EventSignatureRecordDto>& records) {
+    std::vector<PerEventReport> reports;
+    for (const AuthEvent& event : events) {
+        const EventSignatureRecordDto* record =
+            find_signature_record(records, tenant_id, event_at_ms(event), event_kind_name(event));
+        const PublicKeyBundle* bundle = record ? find_key_bundle(bundles, *record) : nullptr;
+        if (bundle == nullptr) {
+            ADD_FAILURE() << "an event does not pair";
+            return reports;
+        }
+        const auto bytes = [](const std::string& hex) {
+            return hex_decode(hex).value_or(std::vector<std::uint8_t>{});
+        };
+        const auto message = bytes(record->signing_message_hex);
+        const auto dilithium_sig = bytes(record->dilithium_sig_hex);
+        const auto dilithium_pk = bytes(bundle->dilithium_pk_hex);
+        const auto falcon_sig = bytes(record->falcon_sig_hex);
+        const auto falcon_pk = bytes(bundle->falcon_pk_hex);
+        const auto sphincs_sig = bytes(record->sphincs_sig_hex);
+        const auto sphincs_pk = bytes(bundle->sphincs_pk_hex);
+        reports.push_back(verify_event_signatures(EventVerificationInput{
+            .canonical_event_id_hint = record->canonical_event_id,
+            .event = event,
+            .claimed_tenant_id = record->tenant_id,
+            .claimed_principal_id = record->principal_id,
+            .signing_message = message,
+            .dilithium_sig = dilithium_sig,
+            .dilithium_pk = dilithium_pk,
+            .falcon_sig = falcon_sig,
+            .falcon_pk = falcon_pk,
+            .sphincs_sig = sphincs_sig,
+            .sphincs_pk = sphincs_pk,
+        }));
+    }
+    return reports;
 }
 
 class VerificationPass : public ::testing::Test {
@@ -304,6 +347,38 @@ TEST_F(VerificationPass, NoEventsIsNotFullyVerified) {
     EXPECT_EQ(sum.total_events, 0u);
     EXPECT_FALSE(sum.fully_verified);
     EXPECT_EQ(sum.tenant_id, "tenant:signed");
+}
+
+TEST_F(VerificationPass, CopiesOfAnEventAreVerifiedOnceWithTheReportsOfSeparateVerification) {
+    // The third event's SPHINCS+ signature is broken; the first event comes
+    // four times, once tampered and once with another own signature text; the
+    // second once; the third twice.
+    std::vector<EventSignatureRecordDto> records = fixture.records;
+    records[2].sphincs_sig_hex[100] = records[2].sphincs_sig_hex[100] == '0' ? '1' : '0';
+    AuthEvent tampered = fixture.events[0];
+    std::get<PolicyRegister>(tampered).registered_by = "principal:mallory";
+    AuthEvent own_text = fixture.events[0];
+    std::get<PolicyRegister>(own_text).signature = "other";
+    const std::vector<AuthEvent>& e = fixture.events;
+    const std::vector<AuthEvent> events = {e[0], e[2], tampered, e[0], e[1], own_text, e[2]};
+
+    const auto reported = report_events(events, fixture.manifest.tenant_id, fixture.bundles, records);
+    ASSERT_TRUE(reported.has_value());
+    EXPECT_EQ(reported->reports, reports_one_by_one(events, fixture.manifest.tenant_id, fixture.bundles, records));
+    const PqVerdict expected[] = {PqVerdict::verified, PqVerdict::sphincs_failed,
+                                  PqVerdict::signing_message_mismatch, PqVerdict::verified,
+                                  PqVerdict::verified, PqVerdict::verified, PqVerdict::sphincs_failed};
+    ASSERT_EQ(reported->reports.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(reported->reports[i].verdict, expected[i]) << i;
+    }
+    // Three distinct inputs reach the schemes, each through all three; the
+    // tampered copy stops at the signing message.
+    EXPECT_EQ(reported->verify_calls, 9u);
+
+    // A shared record whose signing message does not decode still ends the run.
+    records[0].signing_message_hex.pop_back();
+    EXPECT_FALSE(report_events(events, fixture.manifest.tenant_id, fixture.bundles, records).has_value());
 }
 
 }  // namespace

@@ -6,12 +6,12 @@
 
 #include "vyr_auth/pq_verification.hpp"
 #include "vyr_auth/signed_fixture.hpp"
+#include "vyr_auth/verdict_reuse.hpp"
 
 namespace vyr {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
 
 // The first event of the signed fixture with its record and key bundle,
 // decoded; each test changes what it needs.
@@ -46,8 +46,8 @@ protected:
         };
     }
 
-    static PerEventReport verify(const AuthEvent& event, const Material& m) {
-        return verify_event_signatures(EventVerificationInput{
+    static EventVerificationInput input_of(const AuthEvent& event, const Material& m) {
+        return EventVerificationInput{
             .canonical_event_id_hint = 41,
             .event = event,
             .claimed_tenant_id = "claimed-tenant",
@@ -59,7 +59,11 @@ protected:
             .falcon_pk = m.falcon_pk,
             .sphincs_sig = m.sphincs_sig,
             .sphincs_pk = m.sphincs_pk,
-        });
+        };
+    }
+
+    static PerEventReport verify(const AuthEvent& event, const Material& m) {
+        return verify_event_signatures(input_of(event, m));
     }
 
     PerEventReport verify(const Material& m) const { return verify(fixture.events[0], m); }
@@ -210,6 +214,86 @@ TEST_F(VerifyEventSignatures, FalconSignaturePaddedToTheLimitVerifies) {
     ASSERT_LT(m.falcon_sig.size(), 666u);
     m.falcon_sig.resize(666, 0x00);
     EXPECT_EQ(verify(m).verdict, PqVerdict::verified);
+}
+
+TEST_F(VerifyEventSignatures, CopiesOfOneInputAreJudgedOnce) {
+    // Byte-identical material in buffers of its own, for events that differ
+    // only in their own signature text, with claims of their own.
+    const std::vector<Material> copies = {good, good, good};
+    std::vector<AuthEvent> events(copies.size(), fixture.events[0]);
+    VerdictReuse reuse;
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+        std::get<PolicyRegister>(events[i]).signature = "own-" + std::to_string(i);
+        const std::string principal = "principal-" + std::to_string(i);
+        EventVerificationInput input = input_of(events[i], copies[i]);
+        input.canonical_event_id_hint = static_cast<std::int64_t>(i);
+        input.claimed_principal_id = principal;
+        const PerEventReport report = verify_event_signatures(input, reuse);
+        EXPECT_EQ(report, verify_event_signatures(input)) << i;
+        EXPECT_EQ(report.verdict, PqVerdict::verified) << i;
+        EXPECT_EQ(report.canonical_event_id_hint, static_cast<std::int64_t>(i));
+        EXPECT_EQ(report.claimed_principal_id, principal);
+    }
+    EXPECT_EQ(reuse.judged.size(), 1u);
+    EXPECT_EQ(reuse.verify_calls, 3u);  // each scheme once
+}
+
+TEST_F(VerifyEventSignatures, EveryByteOfTheMaterialDecidesReuse) {
+    struct Case {
+        const char* what;
+        Bytes Material::*field;
+        bool cut;  // drop the last byte instead of flipping one in the middle
+        PqVerdict verdict;
+        std::uint64_t verify_calls;  // made for this input alone
+    };
+    const Case cases[] = {
+        {"ML-DSA sig", &Material::dilithium_sig, false, PqVerdict::dilithium_failed, 1},
+        {"ML-DSA key", &Material::dilithium_pk, false, PqVerdict::dilithium_failed, 1},
+        {"Falcon sig", &Material::falcon_sig, false, PqVerdict::falcon_failed, 2},
+        {"Falcon key", &Material::falcon_pk, false, PqVerdict::falcon_failed, 2},
+        {"cut Falcon key", &Material::falcon_pk, true, PqVerdict::structurally_invalid, 1},
+        {"SPHINCS+ sig", &Material::sphincs_sig, false, PqVerdict::sphincs_failed, 3},
+        {"SPHINCS+ key", &Material::sphincs_pk, false, PqVerdict::sphincs_failed, 3},
+        {"signing message", &Material::signing_message, false, PqVerdict::signing_message_mismatch, 0},
+    };
+    // The judgements view the material: it stays until the end.
+    std::vector<Material> materials(std::size(cases), good);
+    VerdictReuse reuse;
+    const AuthEvent& event = fixture.events[0];
+    EXPECT_EQ(verify_event_signatures(input_of(event, good), reuse).verdict, PqVerdict::verified);
+    std::uint64_t expected_calls = 3;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        Material& m = materials[i];
+        Bytes& bytes = m.*c.field;
+        if (c.cut) {
+            bytes.pop_back();
+        } else {
+            bytes[bytes.size() / 2] ^= 0x10;
+        }
+        expected_calls += c.verify_calls;
+        for (int round = 0; round < 2; ++round) {  // the second round is judged already
+            const PerEventReport report = verify_event_signatures(input_of(event, m), reuse);
+            EXPECT_EQ(report, verify(m)) << c.what;
+            EXPECT_EQ(report.verdict, c.verdict) << c.what;
+            EXPECT_EQ(reuse.verify_calls, expected_calls) << c.what << " round " << round;
+        }
+    }
+    // The mismatch is found before any judgement is looked up or kept.
+    EXPECT_EQ(reuse.judged.size(), 1u + std::size(cases) - 1u);
+    EXPECT_EQ(verify_event_signatures(input_of(event, good), reuse).verdict, PqVerdict::verified);
+    EXPECT_EQ(reuse.verify_calls, expected_calls);
+}
+
+TEST_F(VerifyEventSignatures, JudgedMaterialStillMeetsTheSigningMessageComparison) {
+    VerdictReuse reuse;
+    EXPECT_EQ(verify_event_signatures(input_of(fixture.events[0], good), reuse).verdict, PqVerdict::verified);
+    AuthEvent tampered = fixture.events[0];
+    std::get<PolicyRegister>(tampered).registered_by = "principal:mallory";
+    const PerEventReport report = verify_event_signatures(input_of(tampered, good), reuse);
+    EXPECT_EQ(report, verify(tampered, good));
+    EXPECT_EQ(report.verdict, PqVerdict::signing_message_mismatch);
+    EXPECT_EQ(reuse.verify_calls, 3u);
 }
 
 }  // namespace
