@@ -22,7 +22,7 @@ fi
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVYR_BENCH=ON -DVYR_BUILD_TESTS=OFF \
     "${pqclean_option[@]}" >/dev/null
 cmake --build "$build" -j"$(nproc)" --target vyr-independent-canonical-replay generate_package \
-    generate_hostile >/dev/null
+    generate_hostile sign_package >/dev/null
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -47,6 +47,9 @@ for shape in "shared_loss 300" "repeated_triggers 20000" "unknown_value 100000" 
     "$build/bench/generate_hostile" "$name" "$n" "$work/$name"
     packages+=("$work/$name")
 done
+# Copies of one signed event, so that verification by copies is compared too.
+"$build/bench/sign_package" "$work/duplicate_events/events.json" "$work/duplicate_events/manifest.json" \
+    "$work/duplicate_events/public_keys.json" "$work/duplicate_events/signatures.json" >/dev/null
 
 runs=0
 differences=0
