@@ -98,10 +98,12 @@ std::string elements_in_sequence(std::size_t count);
 
 // ---- reading straight from the text ---------------------------------------
 
-bool is_json_whitespace(char c);
-void skip_whitespace(JsonReader& reader);
+// (These and the other functions marked inline are defined in
+// json_scanning.hpp.)
+inline bool is_json_whitespace(char c);
+inline void skip_whitespace(JsonReader& reader);
 // The next byte without consuming it, or none at the end of the input.
-std::optional<char> peek_byte(const JsonReader& reader);
+inline std::optional<char> peek_byte(const JsonReader& reader);
 
 // Skips whitespace and reads one value whole, nested values within the budget,
 // keeping only its token: an array or object is checked to its closing bracket
@@ -112,16 +114,16 @@ Result<JsonToken> read_value(JsonReader& reader);
 Status skip_value(JsonReader& reader);
 // With the reader at a quotation mark: reads one string and puts its unescaped
 // text in `out`.
-Status read_string(JsonReader& reader, std::string& out);
+inline Status read_string(JsonReader& reader, std::string& out);
 // With the reader at a quotation mark: reads one string and returns its
 // unescaped text, a view of the input when it holds no escape, else of
 // `scratch`, where it is unescaped.
-Result<std::string_view> read_string_view(JsonReader& reader, std::string& scratch);
+inline Result<std::string_view> read_string_view(JsonReader& reader, std::string& scratch);
 
 // With the reader at the first byte of a value: reads an unsigned integer
 // written plainly (no sign, fraction or exponent) that fits in 64 bits into
 // `out` and returns true; returns false, the reader unmoved, for anything else.
-bool read_plain_unsigned(JsonReader& reader, std::uint64_t& out);
+inline bool read_plain_unsigned(JsonReader& reader, std::uint64_t& out);
 
 // Skips whitespace; when the next byte opens an array or object, fails with
 // invalid type (the value described as "sequence" or "map") placed just before
@@ -135,13 +137,18 @@ Result<JsonToken> read_scalar(JsonReader& reader, std::string_view expected);
 Status open_container(JsonReader& reader);
 // Returns true when another element follows (the reader then stands before
 // it), false at "]" (not consumed). `first` tells whether no element was read yet.
-Result<bool> array_has_next(JsonReader& reader, bool first);
+inline Result<bool> array_has_next(JsonReader& reader, bool first);
 // Returns the next unescaped key (as read_string_view gives it), the reader
 // just after its closing quote, or none at "}" (not consumed).
-Result<std::optional<std::string_view>> object_next_key(JsonReader& reader, bool first,
-                                                        std::string& scratch);
+inline Result<std::optional<std::string_view>> object_next_key(JsonReader& reader, bool first,
+                                                               std::string& scratch);
+// With the reader where object_next_key would read the next key (`first` as
+// there): when that key is `name` written plainly, consumes it and returns
+// true; otherwise returns false, the reader unmoved. `name` must be plain
+// ASCII without quote, backslash or control byte, as field names are.
+inline bool next_key_is(JsonReader& reader, bool first, std::string_view name);
 // Skips whitespace and consumes the colon after a key.
-Status object_colon(JsonReader& reader);
+inline Status object_colon(JsonReader& reader);
 // Skip whitespace, consume "]" or "}" and give the nesting level back.
 // A comma or another byte there fails ("trailing comma", "trailing characters", ...).
 Status close_array(JsonReader& reader);
@@ -193,3 +200,5 @@ Status read_text_list(JsonReader& reader, std::vector<std::string>& out);  // "a
 Status read_version_ref(JsonReader& reader, VersionRef& out);              // "a tuple of size 2"
 
 }  // namespace vyr
+
+#include "auth_events/json_scanning.hpp"

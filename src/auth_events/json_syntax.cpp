@@ -232,15 +232,6 @@ Status read_escape(JsonReader& reader, std::string* out) {
     return std::nullopt;
 }
 
-bool ends_plain_run(unsigned char c) { return c < 0x20 || c >= 0x80 || c == '"' || c == '\\'; }
-
-// The end of the run of plain ASCII from `at`: the first quote, backslash,
-// control byte or byte of a multi-byte character.
-std::size_t plain_run_end(std::string_view input, std::size_t at) {
-    while (at < input.size() && !ends_plain_run(static_cast<unsigned char>(input[at]))) ++at;
-    return at;
-}
-
 // Reads one string, from its opening quote to just after its closing quote,
 // and appends its unescaped text to `out` when one is given (run by run, so a
 // string without escapes is appended at once); returns whether it held an
@@ -463,16 +454,8 @@ ReadError place_at_close(JsonReader& reader, ReadError error, char closer) {
     return place(reader, std::move(error));
 }
 
-bool is_json_whitespace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-void skip_whitespace(JsonReader& reader) {
-    while (!at_end(reader) && is_json_whitespace(current(reader))) ++reader.pos;
-}
-
-std::optional<char> peek_byte(const JsonReader& reader) {
-    if (at_end(reader)) return std::nullopt;
-    return current(reader);
-}
+// The full rules behind the fast paths of json_scanning.hpp.
+namespace full_rules {
 
 Status read_string(JsonReader& reader, std::string& out) {
     const std::size_t start = reader.pos;
@@ -499,29 +482,8 @@ Result<std::string_view> read_string_view(JsonReader& reader, std::string& scrat
     if (!scanned.value()) return reader.input.substr(start + 1, reader.pos - start - 2);
     JsonReader again = reader;
     again.pos = start;
-    if (Status error = read_string(again, scratch)) return std::move(*error);
+    if (Status error = full_rules::read_string(again, scratch)) return std::move(*error);
     return std::string_view(scratch);
-}
-
-bool read_plain_unsigned(JsonReader& reader, std::uint64_t& out) {
-    // Nineteen digits always fit in 64 bits; longer numbers take the general way.
-    constexpr std::size_t kSafeDigits = 19;
-    const std::string_view input = reader.input;
-    std::size_t at = reader.pos;
-    std::uint64_t value = 0;
-    while (at < input.size() && is_digit(input[at]) && at - reader.pos < kSafeDigits) {
-        value = value * 10 + static_cast<std::uint64_t>(input[at] - '0');
-        ++at;
-    }
-    const std::size_t digits = at - reader.pos;
-    if (digits == 0 || (digits > 1 && input[reader.pos] == '0')) return false;
-    if (at < input.size()) {
-        const char next = input[at];
-        if (is_digit(next) || next == '.' || next == 'e' || next == 'E') return false;
-    }
-    reader.pos = at;
-    out = value;
-    return true;
 }
 
 Result<bool> array_has_next(JsonReader& reader, bool first) {
@@ -533,7 +495,7 @@ Result<std::optional<std::string_view>> object_next_key(JsonReader& reader, bool
     auto next = object_has_key(reader, first);
     if (!next.ok()) return std::move(next.error());
     if (!next.value()) return std::optional<std::string_view>{};
-    auto key = read_string_view(reader, scratch);
+    auto key = full_rules::read_string_view(reader, scratch);
     if (!key.ok()) return std::move(key.error());
     return std::optional<std::string_view>{key.value()};
 }
@@ -545,5 +507,7 @@ Status object_colon(JsonReader& reader) {
     ++reader.pos;
     return std::nullopt;
 }
+
+}  // namespace full_rules
 
 }  // namespace vyr

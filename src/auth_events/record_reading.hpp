@@ -67,12 +67,10 @@ constexpr FieldDescriptor<RecordOf<Member>> field(std::string_view name, Presenc
 }
 
 // The index of the field named exactly `key` (bytes, case-sensitive), or none
-// when the record ignores the key. Fields mostly come in declaration order, so
-// the one at `expected` is tried first.
+// when the record ignores the key.
 template <class Record>
 std::optional<std::size_t> identify_field(const RecordLayout<Record>& layout,
-                                          std::string_view key, std::size_t expected) {
-    if (expected < layout.fields.size() && layout.fields[expected].name == key) return expected;
+                                          std::string_view key) {
     for (std::size_t index = 0; index < layout.fields.size(); ++index) {
         if (layout.fields[index].name == key) return index;
     }
@@ -112,17 +110,25 @@ Status read_object_form(JsonReader& reader, bool first, const RecordLayout<Recor
                         Record& record, OtherEntry other) {
     static_assert(sizeof(std::uint32_t) * 8 >= 12, "a record has at most 12 fields");
     std::uint32_t given = 0;
+    // Fields mostly come in declaration order: the key after the field read
+    // last is first compared with the next field's name straight in the text.
     std::size_t expected = 0;
     Status fault;
     std::string scratch;
     for (;; first = false) {
-        auto key = object_next_key(reader, first, scratch);
-        if (!key.ok()) return std::move(key.error());
-        if (!key.value()) break;
-        const auto index = identify_field(layout, *key.value(), expected);
-        if (!index) {
-            if (Status error = other(reader, *key.value())) return error;
-            continue;
+        std::optional<std::size_t> index;
+        if (expected < layout.fields.size() &&
+            next_key_is(reader, first, layout.fields[expected].name)) {
+            index = expected;
+        } else {
+            auto key = object_next_key(reader, first, scratch);
+            if (!key.ok()) return std::move(key.error());
+            if (!key.value()) break;
+            index = identify_field(layout, *key.value());
+            if (!index) {
+                if (Status error = other(reader, *key.value())) return error;
+                continue;
+            }
         }
         if (Status error = object_colon(reader)) return error;
         expected = *index + 1;
