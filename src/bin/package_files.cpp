@@ -2,6 +2,8 @@
 // fields of its records.
 #include "bin/package_files.hpp"
 
+#include <algorithm>
+#include <cstddef>
 #include <utility>
 
 #include "auth_events/event_reader.hpp"
@@ -67,6 +69,25 @@ Status open_list(JsonReader& reader) {
     return place(reader, invalid_type(value.value(), kExpectedSequence));
 }
 
+// When the list is full: room for as many elements as the rest of the file
+// holds at the bytes per element read so far, and an eighth more, so that the
+// list of a large file is seldom copied to grow (a copy touches as much memory
+// again). The estimate never reserves more element memory than the file has
+// bytes; capacity never touched costs address space only. At least doubling,
+// so growth stays geometric.
+template <class Element>
+void make_room(std::vector<Element>& elements, std::size_t bytes_read, std::size_t bytes_left,
+               std::size_t file_size) {
+    const std::size_t count = elements.size();
+    std::size_t capacity = 2 * count + 1;
+    if (count > 0 && bytes_read > 0) {
+        const std::size_t left = bytes_left / (bytes_read / count + 1);
+        const std::size_t estimate = count + left + left / 8;
+        capacity = std::max(capacity, std::min(estimate, file_size / sizeof(Element)));
+    }
+    elements.reserve(capacity);
+}
+
 // Each element is read where it stays in the list. An element's error that
 // has no position yet (an event's field errors) is placed just before the
 // next element, or after the closing bracket.
@@ -75,19 +96,23 @@ Result<std::vector<Element>> read_list_file(std::string_view bytes,
                                             Status (*read_element)(JsonReader&, Element&)) {
     JsonReader reader{bytes};
     if (Status error = open_list(reader)) return std::move(*error);
+    const std::size_t start = reader.pos;
     std::vector<Element> elements;
     for (bool first = true;; first = false) {
         auto next = array_has_next(reader, first);
         if (!next.ok()) return std::move(next.error());
         if (!next.value()) break;
+        if (elements.size() == elements.capacity()) {
+            make_room(elements, reader.pos - start, bytes.size() - reader.pos, bytes.size());
+        }
         if (Status error = read_element(reader, elements.emplace_back())) {
             return place_in_array(reader, std::move(*error));
         }
     }
     if (Status error = close_array(reader)) return std::move(*error);
     if (Status error = read_end(reader)) return std::move(*error);
-    // No shrink_to_fit: the capacity that growth left over was never touched,
-    // so it costs no memory, while shrinking would hold the list twice at once.
+    // No shrink_to_fit: the capacity left over was never touched, so it costs
+    // no memory, while shrinking would hold the list twice at once.
     return elements;
 }
 
