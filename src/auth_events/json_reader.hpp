@@ -147,6 +147,8 @@ inline Result<std::optional<std::string_view>> object_next_key(JsonReader& reade
 // true; otherwise returns false, the reader unmoved. `name` must be plain
 // ASCII without quote, backslash or control byte, as field names are.
 inline bool next_key_is(JsonReader& reader, bool first, std::string_view name);
+// Whether the `count` bytes at `a` and at `b` are the same.
+inline bool same_bytes(const char* a, const char* b, std::size_t count);
 // Skips whitespace and consumes the colon after a key.
 inline Status object_colon(JsonReader& reader);
 // Skip whitespace, consume "]" or "}" and give the nesting level back.

@@ -187,6 +187,22 @@ inline Result<std::optional<std::string_view>> object_next_key(JsonReader& reade
     return full_rules::object_next_key(reader, first, scratch);
 }
 
+// Whether the `count` bytes at `a` and at `b` are the same; eight at a time,
+// without a call, for the short texts of keys.
+inline bool same_bytes(const char* a, const char* b, std::size_t count) {
+    for (; count >= 8; a += 8, b += 8, count -= 8) {
+        std::uint64_t x;
+        std::uint64_t y;
+        std::memcpy(&x, a, sizeof x);
+        std::memcpy(&y, b, sizeof y);
+        if (x != y) return false;
+    }
+    for (; count > 0; ++a, ++b, --count) {
+        if (*a != *b) return false;
+    }
+    return true;
+}
+
 inline bool next_key_is(JsonReader& reader, bool first, std::string_view name) {
     const std::string_view input = reader.input;
     std::size_t at = reader.pos;
@@ -203,7 +219,8 @@ inline bool next_key_is(JsonReader& reader, bool first, std::string_view name) {
         skip();
     }
     if (input.size() - at < name.size() + 2 || input[at] != '"' ||
-        input.compare(at + 1, name.size(), name) != 0 || input[at + 1 + name.size()] != '"') {
+        !same_bytes(input.data() + at + 1, name.data(), name.size()) ||
+        input[at + 1 + name.size()] != '"') {
         return false;
     }
     reader.pos = at + name.size() + 2;

@@ -72,7 +72,10 @@ template <class Record>
 std::optional<std::size_t> identify_field(const RecordLayout<Record>& layout,
                                           std::string_view key) {
     for (std::size_t index = 0; index < layout.fields.size(); ++index) {
-        if (layout.fields[index].name == key) return index;
+        const std::string_view name = layout.fields[index].name;
+        if (name.size() == key.size() && same_bytes(name.data(), key.data(), key.size())) {
+            return index;
+        }
     }
     return std::nullopt;
 }
