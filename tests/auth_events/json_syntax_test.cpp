@@ -329,5 +329,30 @@ TEST(JsonSyntax, ConformanceCorpus) {
     EXPECT_GT(refused, 0u);
 }
 
+// Skipping a value checks exactly what reading it checks: the same documents
+// pass, and the others fail with the same error at the same place.
+TEST(JsonSyntax, SkippingAValueChecksWhatReadingItChecks) {
+    const auto skip_error = [](std::string_view input) -> std::string {
+        JsonReader reader{input};
+        Status error = skip_value(reader);
+        if (!error) error = read_end(reader);
+        return error ? error_text(*error) : "(read)";
+    };
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(VYR_JSONTESTSUITE_DIR)) {
+        const std::string bytes = file_bytes(entry.path());
+        EXPECT_EQ(skip_error(bytes), document_error(bytes)) << entry.path().filename();
+        ++files;
+    }
+    EXPECT_GT(files, 0u);
+    const std::string deep[] = {
+        std::string(127, '[') + std::string(127, ']'),
+        std::string(128, '[') + std::string(128, ']'),
+        "{\"a\":" + std::string(127, '[') + std::string(127, ']') + "}",
+        R"({"a":[{"b":"\u00e9\ud83d\ude00"},-0.5e-3,true,null]})",
+    };
+    for (const std::string& input : deep) EXPECT_EQ(skip_error(input), document_error(input)) << input;
+}
+
 }  // namespace
 }  // namespace vyr
