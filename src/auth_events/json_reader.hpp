@@ -155,8 +155,6 @@ inline Status object_colon(JsonReader& reader);
 // A comma or another byte there fails ("trailing comma", "trailing characters", ...).
 Status close_array(JsonReader& reader);
 Status close_object(JsonReader& reader);
-// Gives back the nesting level of a container left by an error.
-void release_level(JsonReader& reader);
 // Skips whitespace; anything else before the end fails with "trailing characters".
 Status read_end(JsonReader& reader);
 

@@ -413,7 +413,7 @@ Status close_array(JsonReader& reader) {
     }
     if (current(reader) != ']') return peek_error(reader, kTrailingCharacters);
     ++reader.pos;
-    release_level(reader);
+    ++reader.depth_budget;
     return std::nullopt;
 }
 
@@ -423,11 +423,9 @@ Status close_object(JsonReader& reader) {
     if (current(reader) == ',') return peek_error(reader, kTrailingComma);
     if (current(reader) != '}') return peek_error(reader, kTrailingCharacters);
     ++reader.pos;
-    release_level(reader);
+    ++reader.depth_budget;
     return std::nullopt;
 }
-
-void release_level(JsonReader& reader) { ++reader.depth_budget; }
 
 Status read_end(JsonReader& reader) {
     skip_whitespace(reader);

@@ -111,8 +111,7 @@ inline Status skip_entry(JsonReader& reader, std::string_view) {
 template <class Record>
 Status read_object_form(JsonReader& reader, bool first, const RecordLayout<Record>& layout,
                         Record& record, OtherEntry other) {
-    static_assert(sizeof(std::uint32_t) * 8 >= 12, "a record has at most 12 fields");
-    std::uint32_t given = 0;
+    std::uint32_t given = 0;  // a bit per field; a record has at most 12
     // Fields mostly come in declaration order: the key after the field read
     // last is first compared with the next field's name straight in the text.
     std::size_t expected = 0;
@@ -230,7 +229,8 @@ Status read_list(JsonReader& reader, std::vector<Element>& out,
         auto next = array_has_next(reader, first);
         if (!next.ok()) return std::move(next.error());
         if (!next.value()) break;
-        Status error = read_or_check(reader, fault, [&] { return read_element(reader, out.emplace_back()); });
+        Status error =
+            read_or_check(reader, fault, [&] { return read_element(reader, out.emplace_back()); });
         if (error) return error;
     }
     if (Status error = close_array(reader)) return error;
