@@ -1,6 +1,6 @@
 #pragma once
 // Records nested inside ModelInfluenceRecord and Decision events: their
-// readers (on buffered values) and their writers into a JSON object value.
+// readers (straight from the text) and their writers into a JSON object value.
 
 #include <cstdint>
 #include <optional>
@@ -44,11 +44,12 @@ struct ResponsibilityChain {
     bool operator==(const ResponsibilityChain&) const = default;
 };
 
-// Readers: errors carry no position; the enclosing array's reader places them.
-Result<std::vector<FeatureAttribution>> read_feature_attributions(const BufferedValue& value);
-Result<std::vector<CounterfactualProbe>> read_counterfactual_probes(const BufferedValue& value);
+// Readers, each of one value whole: errors other than syntax errors carry no
+// position; the enclosing array's reader places them.
+Status read_feature_attributions(JsonReader& reader, std::vector<FeatureAttribution>& out);
+Status read_counterfactual_probes(JsonReader& reader, std::vector<CounterfactualProbe>& out);
 // Called for any value but null (the event reader turns null into no chain).
-Result<ResponsibilityChain> read_responsibility_chain(const BufferedValue& value);
+Status read_responsibility_chain(JsonReader& reader, ResponsibilityChain& out);
 
 // Writers: each sets its one key of `object`.
 void write_feature_attribution(JsonObject& object, const std::vector<FeatureAttribution>& list);

@@ -2,8 +2,8 @@
 #include <variant>
 #include <vector>
 
-#include "auth_events/buffered_record.hpp"
 #include "auth_events/decision_records.hpp"
+#include "auth_events/record_reading.hpp"
 
 namespace vyr {
 
@@ -13,9 +13,9 @@ using enum Presence;
 
 using FA = FeatureAttribution;
 constexpr FieldDescriptor<FA> kFeatureAttributionFields[] = {
-    field<&FA::feature_name, to_text>("feature_name", required),
-    field<&FA::value, to_text>("value", required),
-    field<&FA::weight, to_f64>("weight", required),
+    field<&FA::feature_name, read_text>("feature_name", required),
+    field<&FA::value, read_text>("value", required),
+    field<&FA::weight, read_f64>("weight", required),
 };
 constexpr RecordLayout<FA> kFeatureAttributionLayout{kFeatureAttributionFields,
                                                      "struct FeatureAttribution with 3 elements"};
@@ -23,10 +23,10 @@ constexpr std::string_view kFeatureAttributionExpectation = "struct FeatureAttri
 
 using CP = CounterfactualProbe;
 constexpr FieldDescriptor<CP> kCounterfactualProbeFields[] = {
-    field<&CP::feature_name, to_text>("feature_name", required),
-    field<&CP::alternative_value, to_text>("alternative_value", required),
-    field<&CP::resulting_score, to_f64>("resulting_score", required),
-    field<&CP::would_have_changed_outcome, to_bool>("would_have_changed_outcome", required),
+    field<&CP::feature_name, read_text>("feature_name", required),
+    field<&CP::alternative_value, read_text>("alternative_value", required),
+    field<&CP::resulting_score, read_f64>("resulting_score", required),
+    field<&CP::would_have_changed_outcome, read_bool>("would_have_changed_outcome", required),
 };
 constexpr RecordLayout<CP> kCounterfactualProbeLayout{kCounterfactualProbeFields,
                                                       "struct CounterfactualProbe with 4 elements"};
@@ -36,48 +36,39 @@ constexpr std::string_view kCounterfactualProbeExpectation = "struct Counterfact
 // so a short chain array always fails at the timestamp, the eighth field.
 using RC = ResponsibilityChain;
 constexpr FieldDescriptor<RC> kResponsibilityChainFields[] = {
-    field<&RC::actor, to_optional_text>("actor", optional),
-    field<&RC::supervisor, to_optional_text>("supervisor", optional),
-    field<&RC::policy_owner, to_optional_text>("policy_owner", optional),
-    field<&RC::model_owner, to_optional_text>("model_owner", optional),
-    field<&RC::approving_authority, to_optional_text>("approving_authority", optional),
-    field<&RC::asset_owner, to_optional_text>("asset_owner", optional),
-    field<&RC::delegated_from, to_optional_text>("delegated_from", optional),
-    field<&RC::responsibility_timestamp_ms, to_u64>("responsibility_timestamp_ms", required),
+    field<&RC::actor, read_optional_text>("actor", optional),
+    field<&RC::supervisor, read_optional_text>("supervisor", optional),
+    field<&RC::policy_owner, read_optional_text>("policy_owner", optional),
+    field<&RC::model_owner, read_optional_text>("model_owner", optional),
+    field<&RC::approving_authority, read_optional_text>("approving_authority", optional),
+    field<&RC::asset_owner, read_optional_text>("asset_owner", optional),
+    field<&RC::delegated_from, read_optional_text>("delegated_from", optional),
+    field<&RC::responsibility_timestamp_ms, read_u64>("responsibility_timestamp_ms", required),
 };
 constexpr RecordLayout<RC> kResponsibilityChainLayout{kResponsibilityChainFields,
                                                       "struct ResponsibilityChain with 8 elements"};
 constexpr std::string_view kResponsibilityChainExpectation = "struct ResponsibilityChain";
 
-// An array of records; the first element that fails ends the read.
-template <class Record>
-Result<std::vector<Record>> read_record_list(const BufferedValue& value,
-                                             const RecordLayout<Record>& layout,
-                                             std::string_view expectation) {
-    const auto* elements = std::get_if<BufferedArray>(&value.data);
-    if (elements == nullptr) return invalid_type(value, kExpectedSequence);
-    std::vector<Record> records;
-    records.reserve(elements->size());
-    for (const BufferedValue& element : *elements) {
-        Result<Record> record = read_record(element, layout, expectation);
-        if (!record.ok()) return std::move(record.error());
-        records.push_back(std::move(record.value()));
-    }
-    return records;
+Status read_feature_attribution(JsonReader& reader, FeatureAttribution& out) {
+    return read_record(reader, kFeatureAttributionLayout, kFeatureAttributionExpectation, out);
+}
+
+Status read_counterfactual_probe(JsonReader& reader, CounterfactualProbe& out) {
+    return read_record(reader, kCounterfactualProbeLayout, kCounterfactualProbeExpectation, out);
 }
 
 }  // namespace
 
-Result<std::vector<FeatureAttribution>> read_feature_attributions(const BufferedValue& value) {
-    return read_record_list(value, kFeatureAttributionLayout, kFeatureAttributionExpectation);
+Status read_feature_attributions(JsonReader& reader, std::vector<FeatureAttribution>& out) {
+    return read_list(reader, out, read_feature_attribution);
 }
 
-Result<std::vector<CounterfactualProbe>> read_counterfactual_probes(const BufferedValue& value) {
-    return read_record_list(value, kCounterfactualProbeLayout, kCounterfactualProbeExpectation);
+Status read_counterfactual_probes(JsonReader& reader, std::vector<CounterfactualProbe>& out) {
+    return read_list(reader, out, read_counterfactual_probe);
 }
 
-Result<ResponsibilityChain> read_responsibility_chain(const BufferedValue& value) {
-    return read_record(value, kResponsibilityChainLayout, kResponsibilityChainExpectation);
+Status read_responsibility_chain(JsonReader& reader, ResponsibilityChain& out) {
+    return read_record(reader, kResponsibilityChainLayout, kResponsibilityChainExpectation, out);
 }
 
 }  // namespace vyr

@@ -13,6 +13,9 @@ namespace vyr {
 // closing bracket. Errors found after the event's text was read whole (its
 // fields and nested records) carry no position: the array reader places them.
 Result<AuthEvent> read_auth_event(JsonReader& reader);
+// The same, read into `event` (which holds no meaning after an error), for a
+// caller that keeps the event where it stands.
+Status read_auth_event_into(JsonReader& reader, AuthEvent& event);
 
 // With the reader before the tag value: reads it and returns the kind index.
 Result<std::size_t> read_event_kind_tag(JsonReader& reader);

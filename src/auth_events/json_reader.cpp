@@ -60,7 +60,7 @@ void append_shown(std::string& out, std::string_view text, bool quotes_escaped) 
     std::size_t at = 0;
     while (at < text.size()) {
         std::size_t length = utf8_sequence_length(text, at);
-        if (length == 0) length = 1;  // buffered strings are valid UTF-8; stay safe anyway
+        if (length == 0) length = 1;  // strings read are valid UTF-8; stay safe anyway
         const std::uint32_t code = decode_code_point(text, at, length);
         switch (code) {
             case '"': out += quotes_escaped ? "\\\"" : "\""; break;
@@ -143,7 +143,7 @@ ReadError place(const JsonReader& reader, ReadError error) {
     return error;
 }
 
-std::string describe_value(const BufferedValue& value) {
+std::string describe_value(const JsonToken& value) {
     struct Describe {
         std::string operator()(std::nullptr_t) const { return std::string(kNull); }
         std::string operator()(bool b) const {
@@ -161,17 +161,17 @@ std::string describe_value(const BufferedValue& value) {
         std::string operator()(const std::string& s) const {
             return std::string(kString) + quoted_for_description(s);
         }
-        std::string operator()(const BufferedArray&) const { return std::string(kSequence); }
-        std::string operator()(const BufferedEntries&) const { return std::string(kMap); }
+        std::string operator()(SequenceStart) const { return std::string(kSequence); }
+        std::string operator()(MapStart) const { return std::string(kMap); }
     };
     return std::visit(Describe{}, value.data);
 }
 
-ReadError invalid_type(const BufferedValue& value, std::string_view expected) {
+ReadError invalid_type(const JsonToken& value, std::string_view expected) {
     return unplaced(expectation_message(kInvalidType, describe_value(value), expected));
 }
 
-ReadError invalid_value(const BufferedValue& value, std::string_view expected) {
+ReadError invalid_value(const JsonToken& value, std::string_view expected) {
     return unplaced(expectation_message(kInvalidValue, describe_value(value), expected));
 }
 

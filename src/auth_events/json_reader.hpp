@@ -1,8 +1,7 @@
 #pragma once
 // The one JSON reader that every record reader of the system shares: its
-// reading state, buffered values, syntax errors with their positions, the
-// value descriptions and message templates, and the value rules of each field
-// type.
+// reading state, syntax errors with their positions, the value descriptions
+// and message templates, and the value rules of each field type.
 
 #include <cstddef>
 #include <cstdint>
@@ -56,29 +55,26 @@ struct JsonReader {
     int depth_budget = 128;     // array/object levels that may still be opened
 };
 
-// A JSON value read whole and kept for later conversion.
-struct BufferedValue;
-struct BufferedEntry;
-using BufferedArray = std::vector<BufferedValue>;
-// Object entries in input order, repeated keys kept. (A plain record rather
-// than std::pair: pair's constrained constructors would need BufferedValue
-// complete before it is.)
-using BufferedEntries = std::vector<BufferedEntry>;
-struct BufferedValue {
+// What the reader keeps of one value: a scalar whole, an array or object only
+// by its kind (its opening bracket), for the value rules and the descriptions
+// in errors.
+struct SequenceStart {};
+struct MapStart {};
+struct JsonToken {
     // uint64_t: integer without minus sign that fits in 64 bits;
     // int64_t: integer with minus sign that fits in i64 (never -0);
     // double: every other number.
     std::variant<std::nullptr_t, bool, std::uint64_t, std::int64_t, double, std::string,
-                 BufferedArray, BufferedEntries>
+                 SequenceStart, MapStart>
         data;
 };
 
-struct BufferedEntry {
-    std::string key;
-    BufferedValue value;
-};
-
 // ---- positions and errors ---------------------------------------------------
+//
+// An error found in the text carries its position at once. An error about a
+// value read whole (a field of the wrong type, a record's missing field) has
+// none: the reader then stands just after that value, and the reader of the
+// enclosing array places it.
 
 TextPosition position_at(std::string_view input, std::size_t point);
 // The error with its position set to `point` of the reader's input.
@@ -87,9 +83,9 @@ ReadError error_at(const JsonReader& reader, std::size_t point, std::string mess
 ReadError place(const JsonReader& reader, ReadError error);
 
 // The description that fills the first {} of "invalid type"/"invalid value".
-std::string describe_value(const BufferedValue& value);
-ReadError invalid_type(const BufferedValue& value, std::string_view expected);
-ReadError invalid_value(const BufferedValue& value, std::string_view expected);
+std::string describe_value(const JsonToken& value);
+ReadError invalid_type(const JsonToken& value, std::string_view expected);
+ReadError invalid_value(const JsonToken& value, std::string_view expected);
 ReadError invalid_length(std::size_t length, std::string_view expected);
 ReadError missing_field(std::string_view field);
 ReadError duplicate_field(std::string_view field);
@@ -102,21 +98,38 @@ std::string elements_in_sequence(std::size_t count);
 
 // ---- reading straight from the text ---------------------------------------
 
-bool is_json_whitespace(char c);
-void skip_whitespace(JsonReader& reader);
+// (These and the other functions marked inline are defined in
+// json_scanning.hpp.)
+inline bool is_json_whitespace(char c);
+inline void skip_whitespace(JsonReader& reader);
 // The next byte without consuming it, or none at the end of the input.
-std::optional<char> peek_byte(const JsonReader& reader);
+inline std::optional<char> peek_byte(const JsonReader& reader);
 
-// Skips whitespace and reads one value whole, nested values within the budget.
-Result<BufferedValue> read_value(JsonReader& reader);
-// With the reader at a quotation mark: reads and unescapes one string.
-Result<std::string> read_string(JsonReader& reader);
+// Skips whitespace and reads one value whole, nested values within the budget,
+// keeping only its token: an array or object is checked to its closing bracket
+// and kept by its kind alone.
+Result<JsonToken> read_value(JsonReader& reader);
+// Skips whitespace and checks one value whole, as read_value does, keeping
+// nothing of it.
+Status skip_value(JsonReader& reader);
+// With the reader at a quotation mark: reads one string and puts its unescaped
+// text in `out`.
+inline Status read_string(JsonReader& reader, std::string& out);
+// With the reader at a quotation mark: reads one string and returns its
+// unescaped text, a view of the input when it holds no escape, else of
+// `scratch`, where it is unescaped.
+inline Result<std::string_view> read_string_view(JsonReader& reader, std::string& scratch);
+
+// With the reader at the first byte of a value: reads an unsigned integer
+// written plainly (no sign, fraction or exponent) that fits in 64 bits into
+// `out` and returns true; returns false, the reader unmoved, for anything else.
+inline bool read_plain_unsigned(JsonReader& reader, std::uint64_t& out);
 
 // Skips whitespace; when the next byte opens an array or object, fails with
 // invalid type (the value described as "sequence" or "map") placed just before
 // the bracket, without entering it. Otherwise reads the scalar whole; a value
 // rule error about it is then placed with `place` just after it.
-Result<BufferedValue> read_scalar(JsonReader& reader, std::string_view expected);
+Result<JsonToken> read_scalar(JsonReader& reader, std::string_view expected);
 
 // Walking an array or object straight from the text, with the JSON syntax
 // rules and their messages. `open_container` expects the reader at "[" or "{"
@@ -124,18 +137,24 @@ Result<BufferedValue> read_scalar(JsonReader& reader, std::string_view expected)
 Status open_container(JsonReader& reader);
 // Returns true when another element follows (the reader then stands before
 // it), false at "]" (not consumed). `first` tells whether no element was read yet.
-Result<bool> array_has_next(JsonReader& reader, bool first);
-// Returns the next unescaped key, the reader just after its closing quote,
-// or none at "}" (not consumed).
-Result<std::optional<std::string>> object_next_key(JsonReader& reader, bool first);
+inline Result<bool> array_has_next(JsonReader& reader, bool first);
+// Returns the next unescaped key (as read_string_view gives it), the reader
+// just after its closing quote, or none at "}" (not consumed).
+inline Result<std::optional<std::string_view>> object_next_key(JsonReader& reader, bool first,
+                                                               std::string& scratch);
+// With the reader where object_next_key would read the next key (`first` as
+// there): when that key is `name` written plainly, consumes it and returns
+// true; otherwise returns false, the reader unmoved. `name` must be plain
+// ASCII without quote, backslash or control byte, as field names are.
+inline bool next_key_is(JsonReader& reader, bool first, std::string_view name);
+// Whether the `count` bytes at `a` and at `b` are the same.
+inline bool same_bytes(const char* a, const char* b, std::size_t count);
 // Skips whitespace and consumes the colon after a key.
-Status object_colon(JsonReader& reader);
+inline Status object_colon(JsonReader& reader);
 // Skip whitespace, consume "]" or "}" and give the nesting level back.
 // A comma or another byte there fails ("trailing comma", "trailing characters", ...).
 Status close_array(JsonReader& reader);
 Status close_object(JsonReader& reader);
-// Gives back the nesting level of a container left by an error.
-void release_level(JsonReader& reader);
 // Skips whitespace; anything else before the end fails with "trailing characters".
 Status read_end(JsonReader& reader);
 
@@ -148,7 +167,7 @@ ReadError place_in_array(JsonReader& reader, ReadError error);
 // whitespace and consumes `closer` when it is next, then places the error.
 ReadError place_at_close(JsonReader& reader, ReadError error, char closer);
 
-// ---- value rules on buffered values (errors have no position) --------------
+// ---- value rules ------------------------------------------------------------
 
 // The expectation of every rule that takes an array (lists of texts and of records).
 inline constexpr std::string_view kExpectedSequence = "a sequence";
@@ -157,15 +176,29 @@ inline constexpr std::string_view kExpectedString = "a string";
 inline constexpr std::string_view kExpectedU64 = "u64";
 inline constexpr std::string_view kExpectedI64 = "i64";
 
-Result<std::string> to_text(const BufferedValue& value);                    // "a string"
-Result<std::optional<std::string>> to_optional_text(const BufferedValue& value);
-Result<std::uint64_t> to_u64(const BufferedValue& value);                   // "u64"
-Result<std::uint32_t> to_u32(const BufferedValue& value);                   // "u32"
-Result<double> to_f64(const BufferedValue& value);                          // "f64"
-Result<bool> to_bool(const BufferedValue& value);                           // "a boolean"
-Result<std::vector<std::string>> to_text_list(const BufferedValue& value);  // "a sequence"
-Result<VersionRef> to_version_ref(const BufferedValue& value);              // "a tuple of size 2"
+// On a token (errors have no position; a string is moved out of the token).
+Result<std::string> to_text(JsonToken value);                    // "a string"
+Result<std::optional<std::string>> to_optional_text(JsonToken value);
+Result<std::uint64_t> to_u64(JsonToken value);                   // "u64"
+Result<std::uint32_t> to_u32(JsonToken value);                   // "u32"
+Result<double> to_f64(JsonToken value);                          // "f64"
+Result<bool> to_bool(JsonToken value);                           // "a boolean"
 // null gives none; an integer in the signed 64-bit range gives its value ("i64").
-Result<std::optional<std::int64_t>> to_optional_i64(const BufferedValue& value);
+Result<std::optional<std::int64_t>> to_optional_i64(JsonToken value);
+
+// Straight from the text, for a field of a record read whole: each reads one
+// value whole into `out`. A value of another type fails with the rule's error
+// without a position (an array or object is checked to its end first); a
+// syntax error has its position. On an error `out` holds no meaning.
+Status read_text(JsonReader& reader, std::string& out);
+Status read_optional_text(JsonReader& reader, std::optional<std::string>& out);
+Status read_u64(JsonReader& reader, std::uint64_t& out);
+Status read_u32(JsonReader& reader, std::uint32_t& out);
+Status read_f64(JsonReader& reader, double& out);
+Status read_bool(JsonReader& reader, bool& out);
+Status read_text_list(JsonReader& reader, std::vector<std::string>& out);  // "a sequence"
+Status read_version_ref(JsonReader& reader, VersionRef& out);              // "a tuple of size 2"
 
 }  // namespace vyr
+
+#include "auth_events/json_scanning.hpp"

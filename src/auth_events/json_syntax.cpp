@@ -2,8 +2,8 @@
 // and containers, with the syntax errors and the points they are placed at.
 #include <charconv>
 #include <cstdint>
-#include <system_error>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "auth_events/float_conversion.hpp"
@@ -83,8 +83,8 @@ std::optional<std::uint64_t> integer_value(std::string_view digits) {
 constexpr std::uint64_t kLargestNegativeMagnitude = std::uint64_t{1} << 63;
 
 // With the reader at "-" or a digit: checks the grammar, then gives the number
-// its buffered form.
-Result<BufferedValue> read_number(JsonReader& reader) {
+// its token.
+Result<JsonToken> read_number(JsonReader& reader) {
     const std::size_t start = reader.pos;
     const bool negative = current(reader) == '-';
     if (negative) ++reader.pos;
@@ -119,17 +119,17 @@ Result<BufferedValue> read_number(JsonReader& reader) {
     if (integral) {
         const auto magnitude =
             integer_value(reader.input.substr(digits_start, digits_end - digits_start));
-        if (magnitude && !negative) return BufferedValue{*magnitude};
+        if (magnitude && !negative) return JsonToken{*magnitude};
         // -0 and magnitudes beyond the signed range are floats.
         if (magnitude && *magnitude != 0 && *magnitude <= kLargestNegativeMagnitude) {
-            return BufferedValue{static_cast<std::int64_t>(0 - *magnitude)};
+            return JsonToken{static_cast<std::int64_t>(0 - *magnitude)};
         }
     }
     const DecimalConversion converted = decimal_to_double(text);
     if (converted.out_of_range_at) {
         return error_at(reader, start + *converted.out_of_range_at, std::string(kNumberOutOfRange));
     }
-    return BufferedValue{converted.value};
+    return JsonToken{converted.value};
 }
 
 int hex_digit(char c) {
@@ -154,21 +154,22 @@ Result<std::uint32_t> read_hex_escape(JsonReader& reader) {
     return code;
 }
 
-void append_utf8(std::string& out, std::uint32_t code) {
+void append_utf8(std::string* out, std::uint32_t code) {
+    if (out == nullptr) return;
     if (code < 0x80) {
-        out += static_cast<char>(code);
+        *out += static_cast<char>(code);
     } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
+        *out += static_cast<char>(0xC0 | (code >> 6));
+        *out += static_cast<char>(0x80 | (code & 0x3F));
     } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
+        *out += static_cast<char>(0xE0 | (code >> 12));
+        *out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        *out += static_cast<char>(0x80 | (code & 0x3F));
     } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
+        *out += static_cast<char>(0xF0 | (code >> 18));
+        *out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        *out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        *out += static_cast<char>(0x80 | (code & 0x3F));
     }
 }
 
@@ -184,7 +185,7 @@ Status expect_pair_byte(JsonReader& reader, char expected) {
     return std::nullopt;
 }
 
-Status read_unicode_escape(JsonReader& reader, std::string& out) {
+Status read_unicode_escape(JsonReader& reader, std::string* out) {
     auto first = read_hex_escape(reader);
     if (!first.ok()) return std::move(first.error());
     const std::uint32_t high = first.value();
@@ -204,197 +205,199 @@ Status read_unicode_escape(JsonReader& reader, std::string& out) {
     return std::nullopt;
 }
 
-// With the reader just after a backslash.
-Status read_escape(JsonReader& reader, std::string& out) {
+// The character that a one-letter escape stands for, or none.
+std::optional<char> simple_escape(char letter) {
+    switch (letter) {
+        case '"': return '"';
+        case '\\': return '\\';
+        case '/': return '/';
+        case 'b': return '\b';
+        case 'f': return '\f';
+        case 'n': return '\n';
+        case 'r': return '\r';
+        case 't': return '\t';
+        default: return std::nullopt;
+    }
+}
+
+// With the reader just after a backslash; appends the character to `out` when given.
+Status read_escape(JsonReader& reader, std::string* out) {
     if (at_end(reader)) return error_here(reader, kEofString);
-    const char escape = current(reader);
+    const char letter = current(reader);
     ++reader.pos;
-    switch (escape) {
-        case '"': out += '"'; return std::nullopt;
-        case '\\': out += '\\'; return std::nullopt;
-        case '/': out += '/'; return std::nullopt;
-        case 'b': out += '\b'; return std::nullopt;
-        case 'f': out += '\f'; return std::nullopt;
-        case 'n': out += '\n'; return std::nullopt;
-        case 'r': out += '\r'; return std::nullopt;
-        case 't': out += '\t'; return std::nullopt;
-        case 'u': return read_unicode_escape(reader, out);
-        default: return error_here(reader, kInvalidEscape);
+    if (letter == 'u') return read_unicode_escape(reader, out);
+    const std::optional<char> character = simple_escape(letter);
+    if (!character) return error_here(reader, kInvalidEscape);
+    if (out != nullptr) *out += *character;
+    return std::nullopt;
+}
+
+// Reads one string, from its opening quote to just after its closing quote,
+// and appends its unescaped text to `out` when one is given (run by run, so a
+// string without escapes is appended at once); returns whether it held an
+// escape. Raw bytes that are not UTF-8 are reported at the closing quote, so a
+// later fault inside the same string is reported first.
+Result<bool> scan_string(JsonReader& reader, std::string* out) {
+    const std::string_view input = reader.input;
+    std::size_t at = reader.pos + 1;
+    std::size_t run_start = at;
+    bool escaped = false;
+    bool well_formed = true;
+    while (true) {
+        at = plain_run_end(input, at);
+        if (at >= input.size()) {
+            reader.pos = input.size();
+            return error_here(reader, kEofString);
+        }
+        const auto c = static_cast<unsigned char>(input[at]);
+        if (c == '"' || c == '\\') {
+            if (out != nullptr) out->append(input.substr(run_start, at - run_start));
+            reader.pos = at + 1;
+        }
+        if (c == '"') {
+            if (!well_formed) return error_here(reader, kInvalidCodePoint);
+            return escaped;
+        }
+        if (c == '\\') {
+            if (Status error = read_escape(reader, out)) return std::move(*error);
+            escaped = true;
+            at = run_start = reader.pos;
+            continue;
+        }
+        if (c < 0x20) {
+            reader.pos = at + 1;
+            return error_here(reader, kControlCharacter);
+        }
+        const std::size_t length = utf8_sequence_length(input, at);
+        if (length == 0) well_formed = false;
+        at += length == 0 ? 1 : length;
     }
 }
 
-Result<BufferedValue> read_array(JsonReader& reader) {
-    if (Status error = open_container(reader)) return std::move(*error);
-    BufferedArray elements;
-    for (bool first = true;; first = false) {
-        auto next = array_has_next(reader, first);
-        if (!next.ok()) return std::move(next.error());
-        if (!next.value()) break;
-        auto element = read_value(reader);
-        if (!element.ok()) return std::move(element.error());
-        elements.push_back(std::move(element.value()));
+Status skip_string(JsonReader& reader) {
+    auto scanned = scan_string(reader, nullptr);
+    if (!scanned.ok()) return std::move(scanned.error());
+    return std::nullopt;
+}
+
+// Skips whitespace; false at `closer` (not consumed), true when another
+// element or entry follows, the reader then standing before it. After the
+// first one a comma must lead to it.
+Result<bool> container_has_next(JsonReader& reader, bool first, char closer,
+                                std::string_view eof, std::string_view expected_comma) {
+    skip_whitespace(reader);
+    if (at_end(reader)) return peek_error(reader, eof);
+    if (current(reader) == closer) return false;
+    if (!first) {
+        if (current(reader) != ',') return peek_error(reader, expected_comma);
+        ++reader.pos;
+        skip_whitespace(reader);
+        if (at_end(reader)) return peek_error(reader, kEofValue);
+        if (current(reader) == closer) return peek_error(reader, kTrailingComma);
     }
-    if (Status error = close_array(reader)) return std::move(*error);
-    return BufferedValue{std::move(elements)};
+    return true;
 }
 
-Result<BufferedValue> read_object(JsonReader& reader) {
-    if (Status error = open_container(reader)) return std::move(*error);
-    BufferedEntries entries;
-    for (bool first = true;; first = false) {
-        auto key = object_next_key(reader, first);
-        if (!key.ok()) return std::move(key.error());
-        if (!key.value()) break;
-        if (Status error = object_colon(reader)) return std::move(*error);
-        auto value = read_value(reader);
-        if (!value.ok()) return std::move(value.error());
-        entries.push_back(BufferedEntry{std::move(*key.value()), std::move(value.value())});
-    }
-    if (Status error = close_object(reader)) return std::move(*error);
-    return BufferedValue{std::move(entries)};
+// True when a key follows (the reader then stands at its quotation mark),
+// false at "}" (not consumed).
+Result<bool> object_has_key(JsonReader& reader, bool first) {
+    auto next = container_has_next(reader, first, '}', kEofObject, kExpectedObjectCommaOrEnd);
+    if (!next.ok() || !next.value()) return next;
+    if (current(reader) != '"') return peek_error(reader, kKeyMustBeString);
+    return true;
 }
 
-}  // namespace
-
-bool is_json_whitespace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-void skip_whitespace(JsonReader& reader) {
-    while (!at_end(reader) && is_json_whitespace(current(reader))) ++reader.pos;
-}
-
-std::optional<char> peek_byte(const JsonReader& reader) {
-    if (at_end(reader)) return std::nullopt;
-    return current(reader);
-}
-
-Result<BufferedValue> read_value(JsonReader& reader) {
+// Skips whitespace and reads a scalar whole; an array or object is not
+// entered and gives its kind.
+Result<JsonToken> read_token(JsonReader& reader) {
     skip_whitespace(reader);
     if (at_end(reader)) return peek_error(reader, kEofValue);
     switch (current(reader)) {
         case 'n':
             ++reader.pos;
             if (Status error = read_literal_rest(reader, "ull")) return std::move(*error);
-            return BufferedValue{nullptr};
+            return JsonToken{nullptr};
         case 't':
             ++reader.pos;
             if (Status error = read_literal_rest(reader, "rue")) return std::move(*error);
-            return BufferedValue{true};
+            return JsonToken{true};
         case 'f':
             ++reader.pos;
             if (Status error = read_literal_rest(reader, "alse")) return std::move(*error);
-            return BufferedValue{false};
+            return JsonToken{false};
         case '"': {
-            auto text = read_string(reader);
-            if (!text.ok()) return std::move(text.error());
-            return BufferedValue{std::move(text.value())};
+            JsonToken token{std::string()};
+            if (Status error = read_string(reader, std::get<std::string>(token.data))) {
+                return std::move(*error);
+            }
+            return token;
         }
-        case '[': return read_array(reader);
-        case '{': return read_object(reader);
+        case '[': return JsonToken{SequenceStart{}};
+        case '{': return JsonToken{MapStart{}};
         default:
             if (current(reader) == '-' || is_digit(current(reader))) return read_number(reader);
             return peek_error(reader, kExpectedValue);
     }
 }
 
-Result<std::string> read_string(JsonReader& reader) {
-    ++reader.pos;  // the opening quotation mark
-    std::string text;
-    // Raw bytes that are not UTF-8 are reported at the closing quote, so a
-    // later fault inside the same string is reported first.
-    bool well_formed = true;
-    while (true) {
-        if (at_end(reader)) return error_here(reader, kEofString);
-        const char c = current(reader);
-        if (c == '"') {
-            ++reader.pos;
-            if (!well_formed) return error_here(reader, kInvalidCodePoint);
-            return text;
-        }
-        if (c == '\\') {
-            ++reader.pos;
-            if (Status error = read_escape(reader, text)) return std::move(*error);
-            continue;
-        }
-        if (static_cast<unsigned char>(c) < 0x20) {
-            ++reader.pos;
-            return error_here(reader, kControlCharacter);
-        }
-        if (static_cast<unsigned char>(c) < 0x80) {
-            // Plain ASCII needs no check: take the whole run at once.
-            std::size_t end = reader.pos + 1;
-            while (end < reader.input.size()) {
-                const auto next = static_cast<unsigned char>(reader.input[end]);
-                if (next < 0x20 || next >= 0x80 || next == '"' || next == '\\') break;
-                ++end;
-            }
-            text.append(reader.input.substr(reader.pos, end - reader.pos));
-            reader.pos = end;
-            continue;
-        }
-        const std::size_t length = utf8_sequence_length(reader.input, reader.pos);
-        if (length == 0) {
-            well_formed = false;
-            ++reader.pos;
-            continue;
-        }
-        text.append(reader.input.substr(reader.pos, length));
-        reader.pos += length;
-    }
+bool is_container(const JsonToken& token) {
+    return std::holds_alternative<SequenceStart>(token.data) ||
+           std::holds_alternative<MapStart>(token.data);
 }
 
-Result<BufferedValue> read_scalar(JsonReader& reader, std::string_view expected) {
+// With the reader at "[" or "{": checks the container to its closing
+// bracket, keeping nothing.
+Status skip_container(JsonReader& reader) {
+    const bool object = current(reader) == '{';
+    if (Status error = open_container(reader)) return error;
+    for (bool first = true;; first = false) {
+        auto next = object ? object_has_key(reader, first) : array_has_next(reader, first);
+        if (!next.ok()) return std::move(next.error());
+        if (!next.value()) break;
+        if (object) {
+            if (Status error = skip_string(reader)) return error;
+            if (Status error = object_colon(reader)) return error;
+        }
+        if (Status error = skip_value(reader)) return error;
+    }
+    return object ? close_object(reader) : close_array(reader);
+}
+
+}  // namespace
+
+Result<JsonToken> read_value(JsonReader& reader) {
+    auto token = read_token(reader);
+    if (!token.ok() || !is_container(token.value())) return token;
+    if (Status error = skip_value(reader)) return std::move(*error);
+    return token;
+}
+
+Status skip_value(JsonReader& reader) {
     skip_whitespace(reader);
-    if (!at_end(reader) && current(reader) == '[') {
-        return place(reader, invalid_type(BufferedValue{BufferedArray{}}, expected));
+    if (!at_end(reader)) {
+        switch (current(reader)) {
+            case '[':
+            case '{': return skip_container(reader);
+            case '"': return skip_string(reader);
+        }
     }
-    if (!at_end(reader) && current(reader) == '{') {
-        return place(reader, invalid_type(BufferedValue{BufferedEntries{}}, expected));
+    // Any other scalar: reading it keeps nothing on the heap.
+    auto token = read_token(reader);
+    if (!token.ok()) return std::move(token.error());
+    return std::nullopt;
+}
+
+Result<JsonToken> read_scalar(JsonReader& reader, std::string_view expected) {
+    auto token = read_token(reader);
+    if (token.ok() && is_container(token.value())) {
+        return place(reader, invalid_type(token.value(), expected));
     }
-    return read_value(reader);
+    return token;
 }
 
 Status open_container(JsonReader& reader) {
     if (reader.depth_budget <= 1) return peek_error(reader, kRecursionLimit);
     --reader.depth_budget;
-    ++reader.pos;
-    return std::nullopt;
-}
-
-Result<bool> array_has_next(JsonReader& reader, bool first) {
-    skip_whitespace(reader);
-    if (at_end(reader)) return peek_error(reader, kEofList);
-    if (current(reader) == ']') return false;
-    if (!first) {
-        if (current(reader) != ',') return peek_error(reader, kExpectedListCommaOrEnd);
-        ++reader.pos;
-        skip_whitespace(reader);
-        if (at_end(reader)) return peek_error(reader, kEofValue);
-        if (current(reader) == ']') return peek_error(reader, kTrailingComma);
-    }
-    return true;
-}
-
-Result<std::optional<std::string>> object_next_key(JsonReader& reader, bool first) {
-    skip_whitespace(reader);
-    if (at_end(reader)) return peek_error(reader, kEofObject);
-    if (current(reader) == '}') return std::optional<std::string>{};
-    if (!first) {
-        if (current(reader) != ',') return peek_error(reader, kExpectedObjectCommaOrEnd);
-        ++reader.pos;
-        skip_whitespace(reader);
-        if (at_end(reader)) return peek_error(reader, kEofValue);
-        if (current(reader) == '}') return peek_error(reader, kTrailingComma);
-    }
-    if (current(reader) != '"') return peek_error(reader, kKeyMustBeString);
-    auto key = read_string(reader);
-    if (!key.ok()) return std::move(key.error());
-    return std::optional<std::string>{std::move(key.value())};
-}
-
-Status object_colon(JsonReader& reader) {
-    skip_whitespace(reader);
-    if (at_end(reader)) return peek_error(reader, kEofObject);
-    if (current(reader) != ':') return peek_error(reader, kExpectedColon);
     ++reader.pos;
     return std::nullopt;
 }
@@ -410,7 +413,7 @@ Status close_array(JsonReader& reader) {
     }
     if (current(reader) != ']') return peek_error(reader, kTrailingCharacters);
     ++reader.pos;
-    release_level(reader);
+    ++reader.depth_budget;
     return std::nullopt;
 }
 
@@ -420,11 +423,9 @@ Status close_object(JsonReader& reader) {
     if (current(reader) == ',') return peek_error(reader, kTrailingComma);
     if (current(reader) != '}') return peek_error(reader, kTrailingCharacters);
     ++reader.pos;
-    release_level(reader);
+    ++reader.depth_budget;
     return std::nullopt;
 }
-
-void release_level(JsonReader& reader) { ++reader.depth_budget; }
 
 Status read_end(JsonReader& reader) {
     skip_whitespace(reader);
@@ -450,5 +451,61 @@ ReadError place_at_close(JsonReader& reader, ReadError error, char closer) {
     if (!at_end(reader) && current(reader) == closer) ++reader.pos;
     return place(reader, std::move(error));
 }
+
+// The full rules behind the fast paths of json_scanning.hpp.
+namespace full_rules {
+
+Status read_string(JsonReader& reader, std::string& out) {
+    const std::size_t start = reader.pos;
+    auto scanned = scan_string(reader, nullptr);
+    if (!scanned.ok()) return std::move(scanned.error());
+    if (!scanned.value()) {
+        // Made afresh rather than assigned, so that its capacity is its length.
+        out = std::string(reader.input.substr(start + 1, reader.pos - start - 2));
+        return std::nullopt;
+    }
+    // Escaped: read it again, now unescaping; it is known to be well formed.
+    JsonReader again = reader;
+    again.pos = start;
+    out.clear();
+    auto unescaped = scan_string(again, &out);
+    if (!unescaped.ok()) return std::move(unescaped.error());
+    return std::nullopt;
+}
+
+Result<std::string_view> read_string_view(JsonReader& reader, std::string& scratch) {
+    const std::size_t start = reader.pos;
+    auto scanned = scan_string(reader, nullptr);
+    if (!scanned.ok()) return std::move(scanned.error());
+    if (!scanned.value()) return reader.input.substr(start + 1, reader.pos - start - 2);
+    JsonReader again = reader;
+    again.pos = start;
+    if (Status error = full_rules::read_string(again, scratch)) return std::move(*error);
+    return std::string_view(scratch);
+}
+
+Result<bool> array_has_next(JsonReader& reader, bool first) {
+    return container_has_next(reader, first, ']', kEofList, kExpectedListCommaOrEnd);
+}
+
+Result<std::optional<std::string_view>> object_next_key(JsonReader& reader, bool first,
+                                                        std::string& scratch) {
+    auto next = object_has_key(reader, first);
+    if (!next.ok()) return std::move(next.error());
+    if (!next.value()) return std::optional<std::string_view>{};
+    auto key = full_rules::read_string_view(reader, scratch);
+    if (!key.ok()) return std::move(key.error());
+    return std::optional<std::string_view>{key.value()};
+}
+
+Status object_colon(JsonReader& reader) {
+    skip_whitespace(reader);
+    if (at_end(reader)) return peek_error(reader, kEofObject);
+    if (current(reader) != ':') return peek_error(reader, kExpectedColon);
+    ++reader.pos;
+    return std::nullopt;
+}
+
+}  // namespace full_rules
 
 }  // namespace vyr

@@ -27,7 +27,7 @@ template <class Target, class Rule>
 Status read_scalar_into(JsonReader& reader, Target& target, std::string_view expected, Rule rule) {
     auto value = read_scalar(reader, expected);
     if (!value.ok()) return std::move(value.error());
-    auto converted = rule(value.value());
+    auto converted = rule(std::move(value.value()));
     if (!converted.ok()) return place(reader, std::move(converted.error()));
     target = std::move(converted.value());
     return std::nullopt;
@@ -65,8 +65,9 @@ std::optional<std::size_t> field_index(std::span<const TextField> fields, std::s
 Status read_object_form(JsonReader& reader, std::span<const TextField> fields) {
     if (Status error = open_container(reader)) return error;
     std::vector<bool> given(fields.size(), false);
+    std::string scratch;
     for (bool first = true;; first = false) {
-        auto key = object_next_key(reader, first);
+        auto key = object_next_key(reader, first, scratch);
         if (!key.ok()) return std::move(key.error());
         if (!key.value()) break;
         const auto index = field_index(fields, *key.value());
@@ -75,8 +76,7 @@ Status read_object_form(JsonReader& reader, std::span<const TextField> fields) {
         }
         if (Status error = object_colon(reader)) return error;
         if (!index) {
-            auto ignored = read_value(reader);
-            if (!ignored.ok()) return std::move(ignored.error());
+            if (Status error = skip_value(reader)) return error;
             continue;
         }
         given[*index] = true;
@@ -116,7 +116,7 @@ Status read_text_record(JsonReader& reader, std::span<const TextField> fields,
     const std::optional<char> next = peek_byte(reader);
     if (next == '{') return read_object_form(reader, fields);
     if (next == '[') return read_array_form(reader, fields, record_name);
-    auto value = read_value(reader);
+    auto value = read_scalar(reader, struct_expectation(record_name));
     if (!value.ok()) return std::move(value.error());
     return place(reader, invalid_type(value.value(), struct_expectation(record_name)));
 }

@@ -2,6 +2,8 @@
 // fields of its records.
 #include "bin/package_files.hpp"
 
+#include <algorithm>
+#include <cstddef>
 #include <utility>
 
 #include "auth_events/event_reader.hpp"
@@ -14,14 +16,7 @@ constexpr std::string_view kManifest = "Manifest";
 constexpr std::string_view kPublicKeyBundle = "PublicKeyBundle";
 constexpr std::string_view kEventSignatureRecordDto = "EventSignatureRecordDto";
 
-template <class Record>
-Result<Record> record_or_error(Record record, Status error) {
-    if (error) return std::move(*error);
-    return record;
-}
-
-Result<Manifest> read_manifest_record(JsonReader& reader) {
-    Manifest m;
+Status read_manifest_record(JsonReader& reader, Manifest& m) {
     const TextField fields[] = {
         {"tenant_id", &m.tenant_id},
         {"tenant_root_principal", &m.tenant_root_principal},
@@ -30,12 +25,10 @@ Result<Manifest> read_manifest_record(JsonReader& reader) {
         {"expected_verdict", &m.expected_verdict},
         {"proof_label", &m.proof_label},
     };
-    Status error = read_text_record(reader, fields, kManifest);
-    return record_or_error(std::move(m), std::move(error));
+    return read_text_record(reader, fields, kManifest);
 }
 
-Result<PublicKeyBundle> read_public_key_bundle(JsonReader& reader) {
-    PublicKeyBundle b;
+Status read_public_key_bundle(JsonReader& reader, PublicKeyBundle& b) {
     const TextField fields[] = {
         {"tenant_id", &b.tenant_id},
         {"keyring_id", &b.keyring_id},
@@ -47,12 +40,10 @@ Result<PublicKeyBundle> read_public_key_bundle(JsonReader& reader) {
         {"falcon_pk_fp", &b.falcon_pk_fp},
         {"sphincs_pk_fp", &b.sphincs_pk_fp},
     };
-    Status error = read_text_record(reader, fields, kPublicKeyBundle);
-    return record_or_error(std::move(b), std::move(error));
+    return read_text_record(reader, fields, kPublicKeyBundle);
 }
 
-Result<EventSignatureRecordDto> read_signature_record(JsonReader& reader) {
-    EventSignatureRecordDto r;
+Status read_signature_record(JsonReader& reader, EventSignatureRecordDto& r) {
     const TextField fields[] = {
         {"canonical_event_id", &r.canonical_event_id},
         {"event_at_ms", &r.event_at_ms},
@@ -65,8 +56,7 @@ Result<EventSignatureRecordDto> read_signature_record(JsonReader& reader) {
         {"falcon_sig_hex", &r.falcon_sig_hex},
         {"sphincs_sig_hex", &r.sphincs_sig_hex},
     };
-    Status error = read_text_record(reader, fields, kEventSignatureRecordDto);
-    return record_or_error(std::move(r), std::move(error));
+    return read_text_record(reader, fields, kEventSignatureRecordDto);
 }
 
 // The top-level value of a list file must be an array; the reader then stands
@@ -79,39 +69,63 @@ Status open_list(JsonReader& reader) {
     return place(reader, invalid_type(value.value(), kExpectedSequence));
 }
 
-// An element's error that has no position yet (an event's field errors) is
-// placed just before the next element, or after the closing bracket.
+// When the list is full: room for as many elements as the rest of the file
+// holds at the bytes per element read so far, and an eighth more, so that the
+// list of a large file is seldom copied to grow (a copy touches as much memory
+// again). The estimate never reserves more element memory than the file has
+// bytes; capacity never touched costs address space only. At least doubling,
+// so growth stays geometric.
+template <class Element>
+void make_room(std::vector<Element>& elements, std::size_t bytes_read, std::size_t bytes_left,
+               std::size_t file_size) {
+    const std::size_t count = elements.size();
+    std::size_t capacity = 2 * count + 1;
+    if (count > 0 && bytes_read > 0) {
+        const std::size_t left = bytes_left / (bytes_read / count + 1);
+        const std::size_t estimate = count + left + left / 8;
+        capacity = std::max(capacity, std::min(estimate, file_size / sizeof(Element)));
+    }
+    elements.reserve(capacity);
+}
+
+// Each element is read where it stays in the list. An element's error that
+// has no position yet (an event's field errors) is placed just before the
+// next element, or after the closing bracket.
 template <class Element>
 Result<std::vector<Element>> read_list_file(std::string_view bytes,
-                                            Result<Element> (*read_element)(JsonReader&)) {
+                                            Status (*read_element)(JsonReader&, Element&)) {
     JsonReader reader{bytes};
     if (Status error = open_list(reader)) return std::move(*error);
+    const std::size_t start = reader.pos;
     std::vector<Element> elements;
     for (bool first = true;; first = false) {
         auto next = array_has_next(reader, first);
         if (!next.ok()) return std::move(next.error());
         if (!next.value()) break;
-        auto element = read_element(reader);
-        if (!element.ok()) return place_in_array(reader, std::move(element.error()));
-        elements.push_back(std::move(element.value()));
+        if (elements.size() == elements.capacity()) {
+            make_room(elements, reader.pos - start, bytes.size() - reader.pos, bytes.size());
+        }
+        if (Status error = read_element(reader, elements.emplace_back())) {
+            return place_in_array(reader, std::move(*error));
+        }
     }
     if (Status error = close_array(reader)) return std::move(*error);
     if (Status error = read_end(reader)) return std::move(*error);
-    // No shrink_to_fit: the capacity that growth left over was never touched,
-    // so it costs no memory, while shrinking would hold the list twice at once.
+    // No shrink_to_fit: the capacity left over was never touched, so it costs
+    // no memory, while shrinking would hold the list twice at once.
     return elements;
 }
 
 }  // namespace
 
 Result<std::vector<AuthEvent>> read_events(std::string_view bytes) {
-    return read_list_file<AuthEvent>(bytes, read_auth_event);
+    return read_list_file<AuthEvent>(bytes, read_auth_event_into);
 }
 
 Result<Manifest> read_manifest(std::string_view bytes) {
     JsonReader reader{bytes};
-    auto manifest = read_manifest_record(reader);
-    if (!manifest.ok()) return manifest;
+    Manifest manifest;
+    if (Status error = read_manifest_record(reader, manifest)) return std::move(*error);
     if (Status error = read_end(reader)) return std::move(*error);
     return manifest;
 }

@@ -22,11 +22,11 @@ TEST(ReadFeatureAttributions, ObjectAndArrayFormsAreTheSameRecord) {
     };
     const std::vector<FeatureAttribution> expected = {{"age", "42", 0.5}, {"zip", "", 1.0}};
     for (const char* text : texts) {
-        Result<std::vector<FeatureAttribution>> list = read_feature_attributions(buffered(text));
+        Result<std::vector<FeatureAttribution>> list = read_whole(text, read_feature_attributions);
         ASSERT_TRUE(list.ok()) << text << ": " << list.error().message;
         EXPECT_EQ(list.value(), expected) << text;
     }
-    Result<std::vector<FeatureAttribution>> empty = read_feature_attributions(buffered("[]"));
+    Result<std::vector<FeatureAttribution>> empty = read_whole("[]", read_feature_attributions);
     ASSERT_TRUE(empty.ok());
     EXPECT_TRUE(empty.value().empty());
 }
@@ -51,15 +51,16 @@ TEST(ReadFeatureAttributions, FirstFaultyElementDecides) {
          "invalid type: null, expected a string"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(unplaced_error(read_feature_attributions(buffered(c.text))), c.error) << c.text;
+        EXPECT_EQ(unplaced_error(read_whole(c.text, read_feature_attributions)), c.error) << c.text;
     }
 }
 
 TEST(ReadCounterfactualProbes, ReadsEachRecordInOrder) {
-    Result<std::vector<CounterfactualProbe>> list = read_counterfactual_probes(buffered(
+    Result<std::vector<CounterfactualProbe>> list = read_whole(
         R"([["age","30",-2,false],
             {"would_have_changed_outcome":true,"resulting_score":0.25,"alternative_value":"",
-             "feature_name":"zip","FEATURE_NAME":5}])"));
+             "feature_name":"zip","FEATURE_NAME":5}])",
+        read_counterfactual_probes);
     ASSERT_TRUE(list.ok()) << list.error().message;
     const std::vector<CounterfactualProbe> expected = {{"age", "30", -2.0, false},
                                                        {"zip", "", 0.25, true}};
@@ -78,7 +79,7 @@ TEST(ReadCounterfactualProbes, FirstFaultyElementDecides) {
          "missing field `would_have_changed_outcome`"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(unplaced_error(read_counterfactual_probes(buffered(c.text))), c.error) << c.text;
+        EXPECT_EQ(unplaced_error(read_whole(c.text, read_counterfactual_probes)), c.error) << c.text;
     }
 }
 
@@ -101,7 +102,7 @@ TEST(ReadResponsibilityChain, TextsMayBeAbsentOrNull) {
         {R"(["a","s","p","m","x","o","d",9])", {"a", "s", "p", "m", "x", "o", "d", 9}},
     };
     for (const ChainCase& c : cases) {
-        Result<ResponsibilityChain> chain = read_responsibility_chain(buffered(c.text));
+        Result<ResponsibilityChain> chain = read_whole(c.text, read_responsibility_chain);
         ASSERT_TRUE(chain.ok()) << c.text << ": " << chain.error().message;
         EXPECT_EQ(chain.value(), c.expected) << c.text;
     }
@@ -110,7 +111,7 @@ TEST(ReadResponsibilityChain, TextsMayBeAbsentOrNull) {
 TEST(ReadResponsibilityChain, ShortArrayAlwaysFailsAtTheTimestamp) {
     const char* texts[] = {"[]", R"(["a","b"])", R"([null,null,null,null,null,null,null])"};
     for (const char* text : texts) {
-        EXPECT_EQ(unplaced_error(read_responsibility_chain(buffered(text))),
+        EXPECT_EQ(unplaced_error(read_whole(text, read_responsibility_chain)),
                   "invalid length 7, expected struct ResponsibilityChain with 8 elements")
             << text;
     }
@@ -131,7 +132,7 @@ TEST(ReadResponsibilityChain, Errors) {
          "invalid length 9, expected 8 elements in sequence"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(unplaced_error(read_responsibility_chain(buffered(c.text))), c.error) << c.text;
+        EXPECT_EQ(unplaced_error(read_whole(c.text, read_responsibility_chain)), c.error) << c.text;
     }
 }
 

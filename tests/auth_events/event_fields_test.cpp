@@ -7,16 +7,35 @@
 
 #include "auth_events/event_reader.hpp"
 #include "auth_events/reading_helpers.hpp"
+#include "auth_events/record_reading.hpp"
 
 namespace vyr {
 namespace {
 
+// The event of kind `kind` from an object of its entries without a tag (any
+// "kind" key in it is one it does not know).
 Result<AuthEvent> from_object(std::size_t kind, std::string_view text) {
-    return read_event_entries(kind, std::get<BufferedEntries>(buffered(text).data));
+    JsonReader reader{.input = text};
+    EXPECT_FALSE(open_container(reader)) << text;
+    AuthEvent event;
+    if (Status error = read_event_entries(reader, kind, true, skip_entry, event)) {
+        return std::move(*error);
+    }
+    EXPECT_EQ(reader.pos, text.size()) << text;
+    return event;
 }
 
+// The event of kind `kind` from an array of its fields, the tag put before them.
 Result<AuthEvent> from_array(std::size_t kind, std::string_view text) {
-    return read_event_elements(kind, std::get<BufferedArray>(buffered(text).data));
+    std::string tagged = std::string("[\"").append(kEventKindTags[kind]).append("\"");
+    if (text != "[]") tagged.append(",").append(text.substr(1));
+    if (text == "[]") tagged.append("]");
+    JsonReader reader{.input = tagged};
+    Result<AuthEvent> event = read_auth_event(reader);
+    if (event.ok()) {
+        EXPECT_EQ(reader.pos, tagged.size()) << tagged;
+    }
+    return event;
 }
 
 struct KindCase {

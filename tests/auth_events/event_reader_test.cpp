@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace vyr {
 namespace {
@@ -138,6 +140,22 @@ TEST(ReadAuthEvent, SyntaxErrorsWinOverFieldErrors) {
         {R"(["grant",)", "EOF while parsing a value at line 1 column 9"},
         {R"(["grant",1,])", "trailing comma at line 1 column 12"},
         {R"(["grant" 1])", "expected `,` or `]` at line 1 column 10"},
+        // A field error found earlier in the event waits; the later fault in
+        // the text is reported.
+        {R"({"kind":"agent_retire","at_ms":"x","agent_id":[1 2]})",
+         "expected `,` or `]` at line 1 column 50"},
+        {R"({"kind":"decision","responsibility_chain":{"actor":1,"x":tru}})",
+         "expected ident at line 1 column 61"},
+        {R"({"kind":"agent_retire","at_ms":1,"at_ms":2,"x":})", "expected value at line 1 column 48"},
+        {R"(["agent_retire","x",[1,]])", "trailing comma at line 1 column 24"},
+        {R"(["agent_retire",1,"a","r","s",5,"\x"])", "invalid escape at line 1 column 35"},
+        {R"({"kind":"agent_retire","at_ms":-1,"x":1e999})", "number out of range at line 1 column 43"},
+        {R"({"kind":"agent_retire","at_ms":"x","kind":"grant"})",
+         "duplicate field `kind` at line 1 column 41"},
+        // The same with the tag after the faulty field.
+        {R"({"at_ms":"x","y":nul,"kind":"agent_retire"})", "expected ident at line 1 column 21"},
+        {R"({"at_ms":"x","kind":"agent_retire","z":[}})", "expected value at line 1 column 41"},
+        {R"({"at_ms":"x","kind":"nope"})", unknown_variant("nope", "line 1 column 26")},
     };
     for (const Case& c : cases) EXPECT_EQ(read_error(c.text), c.error) << c.text;
 }
@@ -172,6 +190,89 @@ TEST(ReadAuthEvent, FieldErrorsAreLeftForTheArrayReaderToPlace) {
     ASSERT_FALSE(event.ok());
     EXPECT_EQ(error_text(place_in_array(reader, event.error())),
               "missing field `at_ms` at line 2 column 0");
+}
+
+// The object of `entries` with the tag entry inserted before entries[at].
+std::string with_tag_at(const std::string& tag, std::vector<std::string> entries, std::size_t at) {
+    entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(at), "\"kind\":\"" + tag + "\"");
+    std::string text = "{";
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        text += (index > 0 ? "," : "") + entries[index];
+    }
+    return text + "}";
+}
+
+struct PlacementCase {
+    std::string tag;
+    std::vector<std::string> entries;  // every entry but the tag, in order
+    AuthEvent event;                   // when it reads
+    std::string error;                 // else: the error, which has no position
+};
+
+// The tag first, the entries read as they come, and the tag later, the
+// entries before it read again from the start: the same event or error.
+TEST(ReadAuthEvent, TagAnywhereGivesTheSameEventOrError) {
+    const PlacementCase cases[] = {
+        {"policy_deprecate",
+         {R"("at_ms":6)", R"("policy_id":"p1")", R"("deprecated_by":"root")", R"("signature":"sig")"},
+         kDeprecate,
+         ""},
+        // Keys named "kind" inside values are no tags.
+        {"decision",
+         {R"("at_ms":1)", R"("decision_id":"d")", R"("x":{"kind":[{"kind":null}]})",
+          R"("actor_principal":"a")", R"("capability":"c")", R"("subject":"s")",
+          R"("model_version_ref":["m",2])", R"("policy_version_ref":["p",3])", R"("outcome":"o")",
+          R"("responsibility_chain":{"kind":1,"actor":"a","responsibility_timestamp_ms":5})",
+          R"("signature":"g")"},
+         Decision{.at_ms = 1, .decision_id = "d", .actor_principal = "a", .capability = "c",
+                  .subject = "s", .model_version_ref = {"m", 2}, .policy_version_ref = {"p", 3},
+                  .outcome = "o",
+                  .responsibility_chain =
+                      ResponsibilityChain{.actor = "a", .responsibility_timestamp_ms = 5},
+                  .signature = "g"},
+         ""},
+        {"model_influence_record",
+         {R"("at_ms":2)", R"("influence_id":"i")", R"("decision_id":"d")", R"("model_id":"m")",
+          R"("model_version":1)", R"("attribution_frame":"f")",
+          R"("feature_attribution":[["age","42",0.5],{"weight":1,"value":"","feature_name":"z"}])",
+          R"("prediction_score":0.25)", R"("decision_threshold":-1)",
+          R"("counterfactual_probes":[["age","30",2,true]])", R"("recognized_by":"r")",
+          R"("signature":"s")"},
+         ModelInfluenceRecord{.at_ms = 2, .influence_id = "i", .decision_id = "d", .model_id = "m",
+                              .model_version = 1, .attribution_frame = "f",
+                              .feature_attribution = {{"age", "42", 0.5}, {"z", "", 1.0}},
+                              .prediction_score = 0.25, .decision_threshold = -1.0,
+                              .counterfactual_probes = {{"age", "30", 2.0, true}},
+                              .recognized_by = "r", .signature = "s"},
+         ""},
+        // Repeated keys among the entries read again.
+        {"agent_retire", {R"("at_ms":1)", R"("at_ms":1)"}, {}, "duplicate field `at_ms`"},
+        {"decision", {R"("responsibility_chain":null)", R"("responsibility_chain":null)"}, {},
+         "duplicate field `responsibility_chain`"},
+        {"decision", {R"("responsibility_chain":{"actor":"a","actor":"b"})"}, {},
+         "duplicate field `actor`"},
+        // The first offending entry decides, then missing fields.
+        {"agent_retire", {R"("agent_id":"a")", R"("at_ms":"1")", R"("agent_id":"b")"}, {},
+         R"(invalid type: string "1", expected u64)"},
+        {"agent_retire", {R"("agent_id":"a")", R"("agent_id":1)", R"("at_ms":"1")"}, {},
+         "duplicate field `agent_id`"},
+        {"agent_retire", {R"("at_ms":1)", R"("agent_id":null)"}, {},
+         "invalid type: null, expected a string"},
+        {"agent_retire", {R"("x":[1])", R"("at_ms":1)", R"("x":{})"}, {}, "missing field `agent_id`"},
+        {"model_influence_record",
+         {R"("feature_attribution":[["a","b",1],{"feature_name":"f","value":"v"}])"}, {},
+         "missing field `weight`"},
+    };
+    for (const PlacementCase& c : cases) {
+        for (std::size_t at = 0; at <= c.entries.size(); ++at) {
+            const std::string text = with_tag_at(c.tag, c.entries, at);
+            if (c.error.empty()) {
+                EXPECT_EQ(read_ok(text), c.event) << text;
+            } else {
+                EXPECT_EQ(read_error(text), c.error) << text;
+            }
+        }
+    }
 }
 
 TEST(ReadEventKindTag, GivesTheKindIndexOfEachTag) {

@@ -39,8 +39,8 @@ TEST(JsonReaderErrors, PlaceKeepsAnExistingPosition) {
 }
 
 TEST(JsonReaderErrors, Templates) {
-    EXPECT_EQ(invalid_type(BufferedValue{nullptr}, "u64").message, "invalid type: null, expected u64");
-    EXPECT_EQ(invalid_value(BufferedValue{std::int64_t{-1}}, "u64").message,
+    EXPECT_EQ(invalid_type(JsonToken{nullptr}, "u64").message, "invalid type: null, expected u64");
+    EXPECT_EQ(invalid_value(JsonToken{std::int64_t{-1}}, "u64").message,
               "invalid value: integer `-1`, expected u64");
     EXPECT_EQ(invalid_length(0, "a tuple of size 2").message,
               "invalid length 0, expected a tuple of size 2");
@@ -54,7 +54,7 @@ TEST(JsonReaderErrors, Templates) {
 
 TEST(JsonReaderDescriptions, EveryForm) {
     struct Case {
-        BufferedValue value;
+        JsonToken value;
         const char* description;
     };
     const Case cases[] = {
@@ -69,8 +69,8 @@ TEST(JsonReaderDescriptions, EveryForm) {
         {{-0.0}, "floating point `-0.0`"},
         {{1.5}, "floating point `1.5`"},
         {{std::string("abc")}, "string \"abc\""},
-        {{BufferedArray{}}, "sequence"},
-        {{BufferedEntries{}}, "map"},
+        {{SequenceStart{}}, "sequence"},
+        {{MapStart{}}, "map"},
     };
     for (const auto& c : cases) EXPECT_EQ(describe_value(c.value), c.description);
 }
@@ -89,7 +89,7 @@ TEST(JsonReaderDescriptions, StringsAreEscapedForDisplay) {
         {"'/", R"(string "'/")"},
         {"\xE2\x80\x94 \xE2\x89\xA0 \xF0\x9F\x98\x80", "string \"\xE2\x80\x94 \xE2\x89\xA0 \xF0\x9F\x98\x80\""},
     };
-    for (const auto& c : cases) EXPECT_EQ(describe_value(BufferedValue{c.text}), c.description);
+    for (const auto& c : cases) EXPECT_EQ(describe_value(JsonToken{c.text}), c.description);
 }
 
 }  // namespace

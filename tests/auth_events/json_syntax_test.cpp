@@ -14,7 +14,7 @@ namespace vyr {
 namespace {
 
 // Reads the input as one whole document: a value, then only whitespace.
-Result<BufferedValue> read_document(std::string_view input) {
+Result<JsonToken> read_document(std::string_view input) {
     JsonReader reader{input};
     auto value = read_value(reader);
     if (!value.ok()) return value;
@@ -150,7 +150,7 @@ T value_of(std::string_view input) {
     return held == nullptr ? T{} : *held;
 }
 
-TEST(JsonSyntax, NumbersTakeTheirBufferedForms) {
+TEST(JsonSyntax, NumbersTakeTheirTokenForms) {
     EXPECT_EQ(value_of<std::uint64_t>("0"), 0u);
     EXPECT_EQ(value_of<std::uint64_t>("18446744073709551615"), UINT64_MAX);
     EXPECT_EQ(value_of<std::int64_t>("-1"), -1);
@@ -178,17 +178,39 @@ TEST(JsonSyntax, StringsAreUnescaped) {
     EXPECT_EQ(value_of<std::string>(R"("\u0000")"), std::string(1, '\0'));
 }
 
-TEST(JsonSyntax, ObjectsKeepEntriesInInputOrderWithRepeats) {
-    const auto entries = value_of<BufferedEntries>(R"( {"b": 1, "a": [true, null], "b": "x"} )");
-    ASSERT_EQ(entries.size(), 3u);
-    EXPECT_EQ(entries[0].key, "b");
-    EXPECT_EQ(entries[1].key, "a");
-    EXPECT_EQ(entries[2].key, "b");
-    const auto* list = std::get_if<BufferedArray>(&entries[1].value.data);
-    ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->size(), 2u);
-    EXPECT_TRUE(std::holds_alternative<bool>((*list)[0].data));
-    EXPECT_TRUE(std::holds_alternative<std::nullptr_t>((*list)[1].data));
+TEST(JsonSyntax, ObjectsGiveTheirEntriesInInputOrderWithRepeats) {
+    JsonReader reader{R"( {"b": 1, "a": [true, null], "b": "x"} )"};
+    skip_whitespace(reader);
+    ASSERT_FALSE(open_container(reader));
+    std::string scratch;
+    const auto next_key = [&](bool first) {
+        auto key = object_next_key(reader, first, scratch);
+        EXPECT_TRUE(key.ok());
+        EXPECT_FALSE(object_colon(reader));
+        return key.ok() && key.value() ? std::string(*key.value()) : std::string("(none)");
+    };
+    const auto next_value = [&] {
+        auto value = read_value(reader);
+        EXPECT_TRUE(value.ok());
+        return value.ok() ? value.value() : JsonToken{};
+    };
+    EXPECT_EQ(next_key(true), "b");
+    EXPECT_TRUE(std::holds_alternative<std::uint64_t>(next_value().data));
+    EXPECT_EQ(next_key(false), "a");
+    skip_whitespace(reader);
+    ASSERT_FALSE(open_container(reader));
+    ASSERT_TRUE(array_has_next(reader, true).value());
+    EXPECT_TRUE(std::holds_alternative<bool>(next_value().data));
+    ASSERT_TRUE(array_has_next(reader, false).value());
+    EXPECT_TRUE(std::holds_alternative<std::nullptr_t>(next_value().data));
+    ASSERT_FALSE(array_has_next(reader, false).value());
+    ASSERT_FALSE(close_array(reader));
+    EXPECT_EQ(next_key(false), "b");
+    EXPECT_TRUE(std::holds_alternative<std::string>(next_value().data));
+    auto end = object_next_key(reader, false, scratch);
+    ASSERT_TRUE(end.ok());
+    EXPECT_FALSE(end.value().has_value());
+    EXPECT_FALSE(close_object(reader));
 }
 
 TEST(JsonSyntax, ReadScalarRefusesContainersBeforeTheirBracket) {
@@ -211,14 +233,15 @@ TEST(JsonSyntax, ReadScalarRefusesContainersBeforeTheirBracket) {
 TEST(JsonSyntax, WalkingAnObjectFromTheText) {
     JsonReader reader{R"({ "k" : 1 })"};
     ASSERT_FALSE(open_container(reader));
-    auto key = object_next_key(reader, true);
+    std::string scratch;
+    auto key = object_next_key(reader, true, scratch);
     ASSERT_TRUE(key.ok());
     ASSERT_TRUE(key.value().has_value());
     EXPECT_EQ(*key.value(), "k");
     EXPECT_EQ(reader.pos, 5u);  // just after the key's closing quote
     ASSERT_FALSE(object_colon(reader));
     ASSERT_TRUE(read_value(reader).ok());
-    auto end = object_next_key(reader, false);
+    auto end = object_next_key(reader, false, scratch);
     ASSERT_TRUE(end.ok());
     EXPECT_FALSE(end.value().has_value());
     EXPECT_FALSE(close_object(reader));
@@ -304,6 +327,31 @@ TEST(JsonSyntax, ConformanceCorpus) {
     }
     EXPECT_GT(accepted, 0u);
     EXPECT_GT(refused, 0u);
+}
+
+// Skipping a value checks exactly what reading it checks: the same documents
+// pass, and the others fail with the same error at the same place.
+TEST(JsonSyntax, SkippingAValueChecksWhatReadingItChecks) {
+    const auto skip_error = [](std::string_view input) -> std::string {
+        JsonReader reader{input};
+        Status error = skip_value(reader);
+        if (!error) error = read_end(reader);
+        return error ? error_text(*error) : "(read)";
+    };
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(VYR_JSONTESTSUITE_DIR)) {
+        const std::string bytes = file_bytes(entry.path());
+        EXPECT_EQ(skip_error(bytes), document_error(bytes)) << entry.path().filename();
+        ++files;
+    }
+    EXPECT_GT(files, 0u);
+    const std::string deep[] = {
+        std::string(127, '[') + std::string(127, ']'),
+        std::string(128, '[') + std::string(128, ']'),
+        "{\"a\":" + std::string(127, '[') + std::string(127, ']') + "}",
+        R"({"a":[{"b":"\u00e9\ud83d\ude00"},-0.5e-3,true,null]})",
+    };
+    for (const std::string& input : deep) EXPECT_EQ(skip_error(input), document_error(input)) << input;
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// Helpers of the tests of the readers that work on buffered values.
+// Helpers of the tests of the readers that read one value straight from the text.
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,16 @@
 
 namespace vyr {
 
-// Test input as a buffered value, read by the shared JSON reader.
-inline BufferedValue buffered(std::string_view text) {
+// Test input read as one value by `read`, which must consume all of it when
+// it succeeds.
+template <class T>
+Result<T> read_whole(std::string_view text, Status (*read)(JsonReader&, T&)) {
     JsonReader reader{.input = text};
-    Result<BufferedValue> value = read_value(reader);
-    EXPECT_TRUE(value.ok()) << text;
-    return value.ok() ? value.value() : BufferedValue{};
+    T value{};
+    if (Status error = read(reader, value)) return std::move(*error);
+    skip_whitespace(reader);
+    EXPECT_EQ(reader.pos, text.size()) << text;
+    return value;
 }
 
 // The message of a failed read, which must carry no position: the reader of
@@ -23,7 +27,7 @@ inline BufferedValue buffered(std::string_view text) {
 template <class T>
 std::string unplaced_error(const Result<T>& result) {
     if (result.ok()) return "(no error)";
-    EXPECT_FALSE(result.error().position.has_value());
+    EXPECT_FALSE(result.error().position.has_value()) << result.error().message;
     return result.error().message;
 }
 

@@ -4,23 +4,30 @@
 #include <string>
 
 #include "auth_events/json_reader.hpp"
+#include "auth_events/reading_helpers.hpp"
 
 namespace vyr {
 namespace {
 
-BufferedValue parse(std::string_view text) {
+JsonToken parse(std::string_view text) {
     JsonReader reader{text};
     auto value = read_value(reader);
     EXPECT_TRUE(value.ok()) << text;
-    return value.ok() ? value.value() : BufferedValue{nullptr};
+    return value.ok() ? value.value() : JsonToken{nullptr};
 }
 
 template <class T>
-std::string rule_error(Result<T> (*rule)(const BufferedValue&), std::string_view text) {
+std::string rule_error(Result<T> (*rule)(JsonToken), std::string_view text) {
     auto result = rule(parse(text));
     if (result.ok()) return "(accepted)";
     EXPECT_FALSE(result.error().position.has_value()) << text;
     return result.error().message;
+}
+
+// The same for a rule that reads its value straight from the text.
+template <class T>
+std::string rule_error(Status (*rule)(JsonReader&, T&), std::string_view text) {
+    return unplaced_error(read_whole(text, rule));
 }
 
 struct Case {
@@ -75,15 +82,15 @@ TEST(ValueRules, Booleans) {
 }
 
 TEST(ValueRules, TextLists) {
-    EXPECT_EQ(to_text_list(parse(R"(["a", "b"])")).value(), (std::vector<std::string>{"a", "b"}));
-    EXPECT_TRUE(to_text_list(parse("[]")).value().empty());
-    EXPECT_EQ(rule_error(to_text_list, "null"), "invalid type: null, expected a sequence");
-    EXPECT_EQ(rule_error(to_text_list, R"({"a": "b"})"), "invalid type: map, expected a sequence");
-    EXPECT_EQ(rule_error(to_text_list, R"(["a", 2, null])"), "invalid type: integer `2`, expected a string");
+    EXPECT_EQ(read_whole(R"(["a", "b"])", read_text_list).value(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_TRUE(read_whole("[]", read_text_list).value().empty());
+    EXPECT_EQ(rule_error(read_text_list, "null"), "invalid type: null, expected a sequence");
+    EXPECT_EQ(rule_error(read_text_list, R"({"a": "b"})"), "invalid type: map, expected a sequence");
+    EXPECT_EQ(rule_error(read_text_list, R"(["a", 2, null])"), "invalid type: integer `2`, expected a string");
 }
 
 TEST(ValueRules, VersionReferences) {
-    EXPECT_EQ(to_version_ref(parse(R"(["m", 4294967295])")).value(), (VersionRef{"m", 4294967295u}));
+    EXPECT_EQ(read_whole(R"(["m", 4294967295])", read_version_ref).value(), (VersionRef{"m", 4294967295u}));
     const Case cases[] = {
         {R"({"id": "m"})", "invalid type: map, expected a tuple of size 2"},
         {R"("m")", R"(invalid type: string "m", expected a tuple of size 2)"},
@@ -95,7 +102,7 @@ TEST(ValueRules, VersionReferences) {
         {R"(["m", -1, 2])", "invalid value: integer `-1`, expected u32"},
         {R"(["m", 4294967296])", "invalid value: integer `4294967296`, expected u32"},
     };
-    for (const auto& c : cases) EXPECT_EQ(rule_error(to_version_ref, c.input), c.error) << c.input;
+    for (const auto& c : cases) EXPECT_EQ(rule_error(read_version_ref, c.input), c.error) << c.input;
 }
 
 TEST(ValueRules, OptionalSignedIntegers) {

@@ -53,22 +53,59 @@ TEST(HostileInput, EndsWithTheReadersErrorAndNoReport) {
     }
 }
 
+// The command on `events_file` with its address space limited to 80 MB.
+RunResult replay_in_80_mb(const std::string& events_file) {
+    const std::string out = ::testing::TempDir() + "limited.out";
+    const std::string err = ::testing::TempDir() + "limited.err";
+    const std::string command = "ulimit -v 80000 && exec '" + std::string(VYR_BINARY_PATH) + "' --events-file '" +
+                                events_file + "' --manifest-file '" + kManifest + "' >'" + out + "' 2>'" + err + "'";
+    const int status = std::system(command.c_str());
+    RunResult run;
+    if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
+    run.out = vyr_test::take_file(out);
+    run.err = vyr_test::take_file(err);
+    return run;
+}
+
 TEST(HostileInput, RunningOutOfMemoryEndsWithAClearLine) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "an address-space limit does not combine with AddressSanitizer's shadow memory";
 #endif
     // A 40 MB text needs the file's bytes and the text itself: more than the limit allows.
-    const std::string events =
-        write_events("out_of_memory.json", "[\"" + std::string(40'000'000, 'a') + "\"]");
-    const std::string out = ::testing::TempDir() + "out_of_memory.out";
-    const std::string err = ::testing::TempDir() + "out_of_memory.err";
-    const std::string command = "ulimit -v 80000 && exec '" + std::string(VYR_BINARY_PATH) + "' --events-file '" +
-                                events + "' --manifest-file '" + kManifest + "' >'" + out + "' 2>'" + err + "'";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 2);
-    EXPECT_EQ(vyr_test::take_file(out), "");
-    EXPECT_EQ(vyr_test::take_file(err), "ERROR: out of memory\n");
+    const RunResult run =
+        replay_in_80_mb(write_events("out_of_memory.json", "[\"" + std::string(40'000'000, 'a') + "\"]"));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "ERROR: out of memory\n");
+}
+
+// The value of an unknown key is checked without being kept: within the same
+// limit, the file's bytes are all the memory such a value takes.
+TEST(HostileInput, UnknownValuesAreCheckedWithoutBeingKept) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "an address-space limit does not combine with AddressSanitizer's shadow memory";
+#endif
+    std::string numbers = "[7";
+    for (int i = 1; i < 10'000'000; ++i) numbers += ",7";
+    numbers += "]";
+    const struct {
+        const char* name;
+        std::string events;
+        const char* error;
+    } cases[] = {
+        {"unknown_text.json", R"([{"kind":"agent_retire","x":")" + std::string(40'000'000, 'a') + R"("}])",
+         "missing field `at_ms` at line 1 column 40000032"},
+        {"unknown_numbers.json", R"([{"kind":"agent_retire","x":)" + numbers + "}]",
+         "missing field `at_ms` at line 1 column 20000031"},
+        {"unknown_before_tag.json", R"([{"x":)" + numbers + R"(,"kind":"agent_retire"}])",
+         "missing field `at_ms` at line 1 column 20000031"},
+    };
+    for (const auto& c : cases) {
+        const RunResult run = replay_in_80_mb(write_events(c.name, c.events));
+        EXPECT_EQ(run.status, 2) << c.name;
+        EXPECT_EQ(run.out, "") << c.name;
+        EXPECT_EQ(run.err, "ERROR: events.json failed to parse: " + std::string(c.error) + "\n") << c.name;
+    }
 }
 
 }  // namespace

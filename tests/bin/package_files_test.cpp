@@ -254,6 +254,94 @@ TEST(ReadSignatureRecords, Errors) {
     for (const auto& c : cases) EXPECT_EQ(error_of(read_signature_records(c.input)), c.error) << c.input;
 }
 
+using FileReader = std::string (*)(const std::string&);
+const FileReader kEvents = [](const std::string& t) { return error_of(read_events(t)); };
+const FileReader kManifestFile = [](const std::string& t) { return error_of(read_manifest(t)); };
+const FileReader kBundles = [](const std::string& t) { return error_of(read_public_key_bundles(t)); };
+const FileReader kSignatures = [](const std::string& t) { return error_of(read_signature_records(t)); };
+
+// The value of a key that names no field is skipped, but held to the JSON
+// syntax, with the errors and positions of any value: in an event (tag
+// first, tag after it, inside a nested record), a manifest, a key bundle and
+// a signature record.
+TEST(PackageFiles, AnUnknownKeysValueIsCheckedWhereverItStands) {
+    const struct {
+        FileReader reader;
+        std::string before;  // the text before the value
+        std::string after;   // the text after it, beginning with "}" or ","
+    } places[] = {
+        {kEvents, R"([{"kind":"agent_retire","u":)", "}]"},
+        {kEvents, R"([{"u":)", R"(,"kind":"agent_retire"}])"},
+        {kEvents, R"([{"kind":"decision","responsibility_chain":{"u":)", "}}]"},
+        {kManifestFile, R"({"u":)", "}"},
+        {kBundles, R"([{"u":)", "}]"},
+        {kSignatures, R"([{"u":)", "}]"},
+    };
+    const struct {
+        std::string value;
+        const char* message;
+        std::size_t column;  // of the error's point, counted from the value's start
+    } values[] = {
+        {"[1,]", "trailing comma", 4},
+        {"[1 2]", "expected `,` or `]`", 4},
+        {"[1,,2]", "expected value", 4},
+        {R"({"a" 1})", "expected `:`", 6},
+        {R"({"a":1 "b":2})", "expected `,` or `}`", 8},
+        {"{1:2}", "key must be a string", 2},
+        {"tru", "expected ident", 4},
+        {"01", "invalid number", 2},
+        {"-", "invalid number", 2},
+        {"1e999", "number out of range", 5},
+        {R"("\x")", "invalid escape", 3},
+        {R"("\u12x4")", "invalid escape", 6},
+        {R"("\uD800")", "unexpected end of hex escape", 8},
+        {R"("\uDC00")", "lone leading surrogate in hex escape", 7},
+        {"\"a\tb\"", "control character (\\u0000-\\u001F) found while parsing a string", 3},
+        {"\"\xFF\"", "invalid unicode code point", 3},
+    };
+    for (const auto& place : places) {
+        for (const auto& value : values) {
+            const std::string text = place.before + value.value + place.after;
+            EXPECT_EQ(place.reader(text), std::string(value.message) + " at line 1 column " +
+                                              std::to_string(place.before.size() + value.column))
+                << text;
+        }
+    }
+}
+
+// Skipping a value takes the nesting budget as reading it does, on every path
+// that skips: an unknown key before the tag, one inside a nested record, a
+// field's value of the wrong type, a key bundle's unknown key.
+TEST(PackageFiles, SkippedValuesTakeTheNestingBudget) {
+    const auto nested = [](std::string before, std::size_t depth, std::string_view after) {
+        before.append(depth, '[').append(depth, ']').append(after);
+        return before;
+    };
+    const struct {
+        FileReader reader;
+        std::string input;
+        const char* error;
+    } cases[] = {
+        // List and event object: two levels; 125 more, and the 126th fails.
+        {kEvents, nested(R"([{"u":)", 125, R"(,"kind":"agent_retire"}])"),
+         "missing field `at_ms` at line 1 column 280"},
+        {kEvents, nested(R"([{"u":)", 126, R"(,"kind":"agent_retire"}])"),
+         "recursion limit exceeded at line 1 column 132"},
+        {kEvents, nested(R"([{"kind":"agent_retire","at_ms":)", 125, "}]"),
+         "invalid type: sequence, expected u64 at line 1 column 284"},
+        {kEvents, nested(R"([{"kind":"agent_retire","at_ms":)", 126, "}]"),
+         "recursion limit exceeded at line 1 column 158"},
+        // The chain's object takes a third level.
+        {kEvents, nested(R"([{"kind":"decision","responsibility_chain":{"u":)", 124, "}}]"),
+         "missing field `responsibility_timestamp_ms` at line 1 column 299"},
+        {kEvents, nested(R"([{"kind":"decision","responsibility_chain":{"u":)", 125, "}}]"),
+         "recursion limit exceeded at line 1 column 173"},
+        {kBundles, nested(R"([{"u":)", 125, "}]"), "missing field `tenant_id` at line 1 column 257"},
+        {kBundles, nested(R"([{"u":)", 126, "}]"), "recursion limit exceeded at line 1 column 132"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.reader(c.input), c.error) << c.input;
+}
+
 std::string file_bytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -1,0 +1,240 @@
+#pragma once
+// Reading a record whose errors wait for its end, straight from the text: its
+// object form (entries by key) or its array form (elements in field order),
+// and lists of values. A record only declares its fields; the rules for
+// ignored, repeated, missing, short and surplus fields live here.
+//
+// A syntax error ends the read at once. Every other error of the record is
+// found in input order and kept, the first one only, while the rest of the
+// value is still checked to its end: it then leaves without a position, with
+// the reader just after the value.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "auth_events/json_reader.hpp"
+
+namespace vyr {
+
+enum class Presence {
+    required,
+    optional,           // absent: no value
+    empty_when_absent,  // absent: the empty list
+    given_in_array,     // optional in the object form, yet the array form must give it
+};
+
+template <class Record>
+struct FieldDescriptor {
+    std::string_view name;
+    Presence presence;
+    // Reads the field's value from the text into its member of the record.
+    Status (*read)(JsonReader& reader, Record& record);
+};
+
+template <class Record>
+struct RecordLayout {
+    std::span<const FieldDescriptor<Record>> fields;  // in declaration order
+    // Expectation of an array form that ends before a field it must give,
+    // e.g. "struct FeatureAttribution with 3 elements".
+    std::string_view short_array_expectation;
+};
+
+template <class Member>
+struct MemberPointer;
+template <class Owner, class Type>
+struct MemberPointer<Type Owner::*> {
+    using Record = Owner;
+};
+template <auto Member>
+using RecordOf = typename MemberPointer<decltype(Member)>::Record;
+
+// Reads the member by `Rule`, a value rule from the text.
+template <auto Member, auto Rule>
+Status read_into(JsonReader& reader, RecordOf<Member>& record) {
+    return Rule(reader, record.*Member);
+}
+
+// The descriptor of the field `name`, held in `Member` and read by `Rule`.
+template <auto Member, auto Rule>
+constexpr FieldDescriptor<RecordOf<Member>> field(std::string_view name, Presence presence) {
+    return {name, presence, &read_into<Member, Rule>};
+}
+
+// The index of the field named exactly `key` (bytes, case-sensitive), or none
+// when the record ignores the key.
+template <class Record>
+std::optional<std::size_t> identify_field(const RecordLayout<Record>& layout,
+                                          std::string_view key) {
+    for (std::size_t index = 0; index < layout.fields.size(); ++index) {
+        const std::string_view name = layout.fields[index].name;
+        if (name.size() == key.size() && same_bytes(name.data(), key.data(), key.size())) {
+            return index;
+        }
+    }
+    return std::nullopt;
+}
+
+// Reads the next value with `read` while no record error is kept, and only
+// checks it once one is; a record error of `read` is kept in `fault`. Returns
+// a syntax error.
+template <class Read>
+Status read_or_check(JsonReader& reader, Status& fault, const Read& read) {
+    if (fault) return skip_value(reader);
+    Status error = read();
+    if (error && !error->position) {
+        fault = std::move(error);
+        return std::nullopt;
+    }
+    return error;
+}
+
+// Handles an entry whose key names no field, with the reader just after the key.
+using OtherEntry = Status (*)(JsonReader& reader, std::string_view key);
+
+// Any key that names no field: its value is checked and dropped.
+inline Status skip_entry(JsonReader& reader, std::string_view) {
+    if (Status error = object_colon(reader)) return error;
+    return skip_value(reader);
+}
+
+// Object form, with the reader inside the object: just after its "{" when
+// `first`, else just after an entry. Reads the entries up to and with the
+// "}"; the first offending entry decides whether the fault is a repeated key
+// or a type (a key met before with a null value counts as met). Missing
+// required fields are looked for last.
+template <class Record>
+Status read_object_form(JsonReader& reader, bool first, const RecordLayout<Record>& layout,
+                        Record& record, OtherEntry other) {
+    std::uint32_t given = 0;  // a bit per field; a record has at most 12
+    // Fields mostly come in declaration order: the key after the field read
+    // last is first compared with the next field's name straight in the text.
+    std::size_t expected = 0;
+    Status fault;
+    std::string scratch;
+    for (;; first = false) {
+        std::optional<std::size_t> index;
+        if (expected < layout.fields.size() &&
+            next_key_is(reader, first, layout.fields[expected].name)) {
+            index = expected;
+        } else {
+            auto key = object_next_key(reader, first, scratch);
+            if (!key.ok()) return std::move(key.error());
+            if (!key.value()) break;
+            index = identify_field(layout, *key.value());
+            if (!index) {
+                if (Status error = other(reader, *key.value())) return error;
+                continue;
+            }
+        }
+        if (Status error = object_colon(reader)) return error;
+        expected = *index + 1;
+        const FieldDescriptor<Record>& descriptor = layout.fields[*index];
+        const std::uint32_t bit = std::uint32_t{1} << *index;
+        Status error = read_or_check(reader, fault, [&]() -> Status {
+            if ((given & bit) != 0) {
+                if (Status skipped = skip_value(reader)) return skipped;
+                return duplicate_field(descriptor.name);
+            }
+            given |= bit;
+            return descriptor.read(reader, record);
+        });
+        if (error) return error;
+    }
+    if (Status error = close_object(reader)) return error;
+    if (fault) return fault;
+    for (std::size_t index = 0; index < layout.fields.size(); ++index) {
+        const FieldDescriptor<Record>& descriptor = layout.fields[index];
+        if ((given & (std::uint32_t{1} << index)) == 0 && descriptor.presence == Presence::required) {
+            return missing_field(descriptor.name);
+        }
+    }
+    return std::nullopt;
+}
+
+// Array form, with the reader inside the array: just after its "[" when
+// `first`, else just after an element (an event's tag). The elements are the
+// fields in declaration order, read up to and with the "]". A field that may
+// be absent takes its absent value when the elements end before it; any other
+// field reports its index, the count of fields before it. Elements beyond the
+// last field are counted, with those read before, once every field has read.
+template <class Record>
+Status read_array_form(JsonReader& reader, bool first, const RecordLayout<Record>& layout,
+                       Record& record) {
+    Status fault;
+    std::size_t count = 0;
+    for (;; first = false) {
+        auto next = array_has_next(reader, first);
+        if (!next.ok()) return std::move(next.error());
+        if (!next.value()) break;
+        Status error = read_or_check(reader, fault, [&]() -> Status {
+            if (count >= layout.fields.size()) return skip_value(reader);
+            return layout.fields[count].read(reader, record);
+        });
+        if (error) return error;
+        ++count;
+    }
+    if (Status error = close_array(reader)) return error;
+    if (fault) return fault;
+    for (std::size_t index = count; index < layout.fields.size(); ++index) {
+        const Presence presence = layout.fields[index].presence;
+        if (presence != Presence::optional && presence != Presence::empty_when_absent) {
+            return invalid_length(index, layout.short_array_expectation);
+        }
+    }
+    if (count > layout.fields.size()) {
+        return invalid_length(count, elements_in_sequence(layout.fields.size()));
+    }
+    return std::nullopt;
+}
+
+// Checks a value of another type than the rule takes, and fails with invalid
+// type and `expectation`.
+inline Status mismatch(JsonReader& reader, std::string_view expectation) {
+    auto value = read_value(reader);
+    if (!value.ok()) return std::move(value.error());
+    return invalid_type(value.value(), expectation);
+}
+
+// A record given as an object or an array, read into `record`; any other
+// value fails with invalid type and `expectation` (e.g. "struct
+// FeatureAttribution").
+template <class Record>
+Status read_record(JsonReader& reader, const RecordLayout<Record>& layout,
+                   std::string_view expectation, Record& record) {
+    skip_whitespace(reader);
+    const std::optional<char> next = peek_byte(reader);
+    if (next != '{' && next != '[') return mismatch(reader, expectation);
+    if (Status error = open_container(reader)) return error;
+    if (next == '{') return read_object_form(reader, true, layout, record, skip_entry);
+    return read_array_form(reader, true, layout, record);
+}
+
+// An array read element by element with `read_element` into `out`; any other
+// value, null included, fails with invalid type and "a sequence". The first
+// element that fails decides.
+template <class Element>
+Status read_list(JsonReader& reader, std::vector<Element>& out,
+                 Status (*read_element)(JsonReader&, Element&)) {
+    skip_whitespace(reader);
+    if (peek_byte(reader) != '[') return mismatch(reader, kExpectedSequence);
+    if (Status error = open_container(reader)) return error;
+    Status fault;
+    for (bool first = true;; first = false) {
+        auto next = array_has_next(reader, first);
+        if (!next.ok()) return std::move(next.error());
+        if (!next.value()) break;
+        Status error =
+            read_or_check(reader, fault, [&] { return read_element(reader, out.emplace_back()); });
+        if (error) return error;
+    }
+    if (Status error = close_array(reader)) return error;
+    return fault;
+}
+
+}  // namespace vyr
