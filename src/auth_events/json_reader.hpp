@@ -45,8 +45,11 @@ private:
     std::variant<T, ReadError> data_;
 };
 
-// An empty optional is success.
-using Status = std::optional<ReadError>;
+// An empty optional is success. Never dropped unread: a caller that means to
+// ignore an error says so.
+struct [[nodiscard]] Status : std::optional<ReadError> {
+    using std::optional<ReadError>::optional;
+};
 
 // The reading state shared with the caller.
 struct JsonReader {
