@@ -1,9 +1,12 @@
+// The nested records' field tables and readers.
+#include "auth_events/decision_records_reader.hpp"
+
 #include <string_view>
 #include <variant>
 #include <vector>
 
-#include "auth_events/decision_records.hpp"
 #include "auth_events/record_reading.hpp"
+#include "auth_events/value_rules.hpp"
 
 namespace vyr {
 

@@ -5,7 +5,9 @@
 #include <utility>
 #include <variant>
 
-#include "auth_events/decision_records.hpp"
+#include "auth_events/decision_records_reader.hpp"
+#include "auth_events/json_syntax.hpp"
+#include "auth_events/value_rules.hpp"
 
 namespace vyr {
 

@@ -6,6 +6,8 @@
 #include <variant>
 
 #include "auth_events/event_fields.hpp"
+#include "auth_events/json_syntax.hpp"
+#include "auth_events/record_reading.hpp"
 
 namespace vyr {
 

@@ -1,5 +1,7 @@
 // Reading JSON straight from the text: whitespace, literals, numbers, strings
 // and containers, with the syntax errors and the points they are placed at.
+#include "auth_events/json_syntax.hpp"
+
 #include <charconv>
 #include <cstdint>
 #include <string>
@@ -7,7 +9,6 @@
 #include <utility>
 
 #include "auth_events/float_conversion.hpp"
-#include "auth_events/json_reader.hpp"
 #include "auth_events/utf8.hpp"
 
 namespace vyr {

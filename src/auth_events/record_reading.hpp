@@ -18,7 +18,8 @@
 #include <utility>
 #include <vector>
 
-#include "auth_events/json_reader.hpp"
+#include "auth_events/json_syntax.hpp"
+#include "auth_events/value_rules.hpp"
 
 namespace vyr {
 

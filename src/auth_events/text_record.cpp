@@ -5,6 +5,9 @@
 #include <utility>
 #include <vector>
 
+#include "auth_events/json_syntax.hpp"
+#include "auth_events/value_rules.hpp"
+
 namespace vyr {
 namespace {
 

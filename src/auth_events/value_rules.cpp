@@ -1,12 +1,12 @@
-// The value rules: how a JSON value becomes a field of each type, on a token
-// and straight from the text.
+#include "auth_events/value_rules.hpp"
+
 #include <cstdint>
 #include <limits>
 #include <string>
 #include <utility>
 #include <variant>
 
-#include "auth_events/json_reader.hpp"
+#include "auth_events/json_syntax.hpp"
 #include "auth_events/record_reading.hpp"
 
 namespace vyr {

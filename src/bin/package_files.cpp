@@ -7,7 +7,9 @@
 #include <utility>
 
 #include "auth_events/event_reader.hpp"
+#include "auth_events/json_syntax.hpp"
 #include "auth_events/text_record.hpp"
+#include "auth_events/value_rules.hpp"
 
 namespace vyr {
 namespace {
