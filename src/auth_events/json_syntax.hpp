@@ -5,9 +5,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "auth_events/json_reader.hpp"
 
@@ -72,6 +74,56 @@ Status close_array(JsonReader& reader);
 Status close_object(JsonReader& reader);
 // Skips whitespace; anything else before the end fails with "trailing characters".
 Status read_end(JsonReader& reader);
+
+// Walks an array's elements, with the reader inside it (just after its "["
+// when `first`, else just after an element), up to its "]" (not consumed), or
+// to just after the `most`-th element: calls `element()` with the reader
+// before each. Returns the first error, of the walk or of an element.
+template <class Element>
+Status for_each_element(JsonReader& reader, bool first, const Element& element,
+                        std::size_t most = std::numeric_limits<std::size_t>::max()) {
+    for (std::size_t count = 0; count < most; ++count, first = false) {
+        Result<bool> next = array_has_next(reader, first);
+        if (!next.ok()) return std::move(next.error());
+        if (!next.value()) break;
+        if (Status error = element()) return error;
+    }
+    return std::nullopt;
+}
+
+// Walks an object's entries, with the reader inside it (just after its "{"
+// when `first`, else just after an entry), up to its "}" (not consumed).
+// `guess()` names the key likely to come next, or is empty: that name is
+// compared straight in the text before the key is read, and
+// `entry(key, guessed)` is told whether it matched. The entry is called with
+// the reader just after the key; it reads the colon and the value. Returns the
+// first error, of the walk or of an entry.
+template <class Guess, class Entry>
+Status for_each_key(JsonReader& reader, bool first, const Guess& guess, const Entry& entry) {
+    std::string scratch;
+    for (;; first = false) {
+        const std::string_view guessed = guess();
+        if (!guessed.empty() && next_key_is(reader, first, guessed)) {
+            if (Status error = entry(guessed, true)) return error;
+            continue;
+        }
+        Result<std::optional<std::string_view>> key = object_next_key(reader, first, scratch);
+        if (!key.ok()) return std::move(key.error());
+        if (!key.value()) return std::nullopt;
+        if (Status error = entry(*key.value(), false)) return error;
+    }
+}
+
+// The same without a guess: `entry(key)`.
+template <class Entry>
+Status for_each_key(JsonReader& reader, bool first, const Entry& entry) {
+    return for_each_key(
+        reader, first, [] { return std::string_view(); },
+        [&](std::string_view key, bool) { return entry(key); });
+}
+
+// With the reader just after a key: checks the colon and the value, keeping nothing.
+Status skip_entry(JsonReader& reader, std::string_view key);
 
 // Places an error that has no position the way an array's reader does: it tries
 // to finish the array (skips whitespace and consumes "]", or "," and the

@@ -95,14 +95,9 @@ Status read_or_check(JsonReader& reader, Status& fault, const Read& read) {
     return error;
 }
 
-// Handles an entry whose key names no field, with the reader just after the key.
+// Handles an entry whose key names no field, with the reader just after the
+// key (skip_entry checks its value and drops it).
 using OtherEntry = Status (*)(JsonReader& reader, std::string_view key);
-
-// Any key that names no field: its value is checked and dropped.
-inline Status skip_entry(JsonReader& reader, std::string_view) {
-    if (Status error = object_colon(reader)) return error;
-    return skip_value(reader);
-}
 
 // Object form, with the reader inside the object: just after its "{" when
 // `first`, else just after an entry. Reads the entries up to and with the
@@ -114,30 +109,21 @@ Status read_object_form(JsonReader& reader, bool first, const RecordLayout<Recor
                         Record& record, OtherEntry other) {
     std::uint32_t given = 0;  // a bit per field; a record has at most 12
     // Fields mostly come in declaration order: the key after the field read
-    // last is first compared with the next field's name straight in the text.
+    // last is guessed to be the next field's.
     std::size_t expected = 0;
+    const auto guess = [&] {
+        return expected < layout.fields.size() ? layout.fields[expected].name : std::string_view();
+    };
     Status fault;
-    std::string scratch;
-    for (;; first = false) {
-        std::optional<std::size_t> index;
-        if (expected < layout.fields.size() &&
-            next_key_is(reader, first, layout.fields[expected].name)) {
-            index = expected;
-        } else {
-            auto key = object_next_key(reader, first, scratch);
-            if (!key.ok()) return std::move(key.error());
-            if (!key.value()) break;
-            index = identify_field(layout, *key.value());
-            if (!index) {
-                if (Status error = other(reader, *key.value())) return error;
-                continue;
-            }
-        }
+    Status error = for_each_key(reader, first, guess, [&](std::string_view key, bool guessed) -> Status {
+        const std::optional<std::size_t> index =
+            guessed ? std::optional<std::size_t>(expected) : identify_field(layout, key);
+        if (!index) return other(reader, key);
         if (Status error = object_colon(reader)) return error;
         expected = *index + 1;
         const FieldDescriptor<Record>& descriptor = layout.fields[*index];
         const std::uint32_t bit = std::uint32_t{1} << *index;
-        Status error = read_or_check(reader, fault, [&]() -> Status {
+        return read_or_check(reader, fault, [&]() -> Status {
             if ((given & bit) != 0) {
                 if (Status skipped = skip_value(reader)) return skipped;
                 return duplicate_field(descriptor.name);
@@ -145,8 +131,8 @@ Status read_object_form(JsonReader& reader, bool first, const RecordLayout<Recor
             given |= bit;
             return descriptor.read(reader, record);
         });
-        if (error) return error;
-    }
+    });
+    if (error) return error;
     if (Status error = close_object(reader)) return error;
     if (fault) return fault;
     for (std::size_t index = 0; index < layout.fields.size(); ++index) {
@@ -169,17 +155,14 @@ Status read_array_form(JsonReader& reader, bool first, const RecordLayout<Record
                        Record& record) {
     Status fault;
     std::size_t count = 0;
-    for (;; first = false) {
-        auto next = array_has_next(reader, first);
-        if (!next.ok()) return std::move(next.error());
-        if (!next.value()) break;
-        Status error = read_or_check(reader, fault, [&]() -> Status {
-            if (count >= layout.fields.size()) return skip_value(reader);
-            return layout.fields[count].read(reader, record);
+    Status error = for_each_element(reader, first, [&] {
+        const std::size_t index = count++;
+        return read_or_check(reader, fault, [&]() -> Status {
+            if (index >= layout.fields.size()) return skip_value(reader);
+            return layout.fields[index].read(reader, record);
         });
-        if (error) return error;
-        ++count;
-    }
+    });
+    if (error) return error;
     if (Status error = close_array(reader)) return error;
     if (fault) return fault;
     for (std::size_t index = count; index < layout.fields.size(); ++index) {
@@ -226,14 +209,10 @@ Status read_list(JsonReader& reader, std::vector<Element>& out,
     if (peek_byte(reader) != '[') return mismatch(reader, kExpectedSequence);
     if (Status error = open_container(reader)) return error;
     Status fault;
-    for (bool first = true;; first = false) {
-        auto next = array_has_next(reader, first);
-        if (!next.ok()) return std::move(next.error());
-        if (!next.value()) break;
-        Status error =
-            read_or_check(reader, fault, [&] { return read_element(reader, out.emplace_back()); });
-        if (error) return error;
-    }
+    Status error = for_each_element(reader, true, [&] {
+        return read_or_check(reader, fault, [&] { return read_element(reader, out.emplace_back()); });
+    });
+    if (error) return error;
     if (Status error = close_array(reader)) return error;
     return fault;
 }

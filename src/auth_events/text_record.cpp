@@ -68,23 +68,17 @@ std::optional<std::size_t> field_index(std::span<const TextField> fields, std::s
 Status read_object_form(JsonReader& reader, std::span<const TextField> fields) {
     if (Status error = open_container(reader)) return error;
     std::vector<bool> given(fields.size(), false);
-    std::string scratch;
-    for (bool first = true;; first = false) {
-        auto key = object_next_key(reader, first, scratch);
-        if (!key.ok()) return std::move(key.error());
-        if (!key.value()) break;
-        const auto index = field_index(fields, *key.value());
+    Status error = for_each_key(reader, true, [&](std::string_view key) -> Status {
+        const auto index = field_index(fields, key);
         if (index && given[*index]) {
             return place_at_close(reader, duplicate_field(fields[*index].name), '}');
         }
+        if (!index) return skip_entry(reader, key);
         if (Status error = object_colon(reader)) return error;
-        if (!index) {
-            if (Status error = skip_value(reader)) return error;
-            continue;
-        }
         given[*index] = true;
-        if (Status error = read_field_value(reader, fields[*index].slot)) return error;
-    }
+        return read_field_value(reader, fields[*index].slot);
+    });
+    if (error) return error;
     for (std::size_t index = 0; index < fields.size(); ++index) {
         if (!given[index] && !may_be_absent(fields[index])) {
             return place_at_close(reader, missing_field(fields[index].name), '}');
@@ -98,15 +92,13 @@ Status read_object_form(JsonReader& reader, std::span<const TextField> fields) {
 Status read_array_form(JsonReader& reader, std::span<const TextField> fields,
                        std::string_view record_name) {
     if (Status error = open_container(reader)) return error;
-    for (std::size_t index = 0; index < fields.size(); ++index) {
-        auto next = array_has_next(reader, index == 0);
-        if (!next.ok()) return std::move(next.error());
-        if (!next.value()) {
-            return place_at_close(
-                reader, invalid_length(index, short_array_expectation(record_name, fields.size())),
-                ']');
-        }
-        if (Status error = read_field_value(reader, fields[index].slot)) return error;
+    std::size_t count = 0;
+    Status error = for_each_element(
+        reader, true, [&] { return read_field_value(reader, fields[count++].slot); }, fields.size());
+    if (error) return error;
+    if (count < fields.size()) {
+        return place_at_close(
+            reader, invalid_length(count, short_array_expectation(record_name, fields.size())), ']');
     }
     return close_array(reader);
 }

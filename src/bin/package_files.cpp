@@ -100,17 +100,16 @@ Result<std::vector<Element>> read_list_file(std::string_view bytes,
     if (Status error = open_list(reader)) return std::move(*error);
     const std::size_t start = reader.pos;
     std::vector<Element> elements;
-    for (bool first = true;; first = false) {
-        auto next = array_has_next(reader, first);
-        if (!next.ok()) return std::move(next.error());
-        if (!next.value()) break;
+    Status error = for_each_element(reader, true, [&]() -> Status {
         if (elements.size() == elements.capacity()) {
             make_room(elements, reader.pos - start, bytes.size() - reader.pos, bytes.size());
         }
         if (Status error = read_element(reader, elements.emplace_back())) {
             return place_in_array(reader, std::move(*error));
         }
-    }
+        return std::nullopt;
+    });
+    if (error) return std::move(*error);
     if (Status error = close_array(reader)) return std::move(*error);
     if (Status error = read_end(reader)) return std::move(*error);
     // No shrink_to_fit: the capacity left over was never touched, so it costs
