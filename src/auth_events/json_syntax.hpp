@@ -75,13 +75,15 @@ Status close_object(JsonReader& reader);
 // Skips whitespace; anything else before the end fails with "trailing characters".
 Status read_end(JsonReader& reader);
 
+inline constexpr std::size_t kEveryElement = std::numeric_limits<std::size_t>::max();
+
 // Walks an array's elements, with the reader inside it (just after its "["
 // when `first`, else just after an element), up to its "]" (not consumed), or
 // to just after the `most`-th element: calls `element()` with the reader
 // before each. Returns the first error, of the walk or of an element.
 template <class Element>
 Status for_each_element(JsonReader& reader, bool first, const Element& element,
-                        std::size_t most = std::numeric_limits<std::size_t>::max()) {
+                        std::size_t most = kEveryElement) {
     for (std::size_t count = 0; count < most; ++count, first = false) {
         Result<bool> next = array_has_next(reader, first);
         if (!next.ok()) return std::move(next.error());

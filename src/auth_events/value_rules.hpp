@@ -13,12 +13,9 @@
 
 namespace vyr {
 
-// The expectation of every rule that takes an array (lists of texts and of records).
+// The expectation of every rule that takes an array (lists of texts and of
+// records, a list file).
 inline constexpr std::string_view kExpectedSequence = "a sequence";
-// Expectations that the readers straight from the text name as well.
-inline constexpr std::string_view kExpectedString = "a string";
-inline constexpr std::string_view kExpectedU64 = "u64";
-inline constexpr std::string_view kExpectedI64 = "i64";
 
 // On a token (errors have no position; a string is moved out of the token).
 Result<std::string> to_text(JsonToken value);                    // "a string"
@@ -42,5 +39,13 @@ Status read_f64(JsonReader& reader, double& out);
 Status read_bool(JsonReader& reader, bool& out);
 Status read_text_list(JsonReader& reader, std::vector<std::string>& out);  // "a sequence"
 Status read_version_ref(JsonReader& reader, VersionRef& out);              // "a tuple of size 2"
+
+// Straight from the text, for a field of a package record: each reads one
+// scalar into `out` and places every error where it is found: a value of
+// another type, or out of range, just after it; an array or object just
+// before its bracket, unread.
+Status read_placed_text(JsonReader& reader, std::string& out);                          // "a string"
+Status read_placed_u64(JsonReader& reader, std::uint64_t& out);                         // "u64"
+Status read_placed_optional_i64(JsonReader& reader, std::optional<std::int64_t>& out);  // "i64"
 
 }  // namespace vyr
