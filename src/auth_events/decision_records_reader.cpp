@@ -1,8 +1,6 @@
 // The nested records' field tables and readers.
 #include "auth_events/decision_records_reader.hpp"
 
-#include <string_view>
-#include <variant>
 #include <vector>
 
 #include "auth_events/record_reading.hpp"

@@ -1,6 +1,8 @@
 #include "auth_events/event_fields.hpp"
 
+#include <cstddef>
 #include <optional>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <variant>

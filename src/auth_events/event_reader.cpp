@@ -7,7 +7,6 @@
 
 #include "auth_events/event_fields.hpp"
 #include "auth_events/json_syntax.hpp"
-#include "auth_events/record_reading.hpp"
 
 namespace vyr {
 
