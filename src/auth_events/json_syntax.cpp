@@ -352,12 +352,12 @@ Status skip_container(JsonReader& reader) {
     const bool object = current(reader) == '{';
     if (Status error = open_container(reader)) return error;
     if (object) {
-        Status error =
-            for_each_key(reader, true, [&](std::string_view key) { return skip_entry(reader, key); });
-        if (error) return error;
+        const auto entry = [&](std::string_view key) { return skip_entry(reader, key); };
+        if (Status error = for_each_key(reader, true, entry)) return error;
         return close_object(reader);
     }
-    if (Status error = for_each_element(reader, true, [&] { return skip_value(reader); })) return error;
+    const auto element = [&] { return skip_value(reader); };
+    if (Status error = for_each_element(reader, true, element)) return error;
     return close_array(reader);
 }
 

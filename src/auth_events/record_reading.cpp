@@ -16,7 +16,9 @@ constexpr std::string_view kElements = " elements";
 
 std::string record_expectation(RecordNaming naming, std::string_view name,
                                std::size_t field_count) {
-    if (naming == RecordNaming::tuple) return std::string(kTupleOfSize) + std::to_string(field_count);
+    if (naming == RecordNaming::tuple) {
+        return std::string(kTupleOfSize) + std::to_string(field_count);
+    }
     std::string expectation(naming == RecordNaming::struct_variant ? kStructVariant : kStruct);
     expectation.append(name);
     return expectation;

@@ -164,14 +164,16 @@ Status read_object_form(JsonReader& reader, bool first, const RecordLayout<Recor
         return expected < layout.fields.size() ? layout.fields[expected].name : std::string_view();
     };
     Status fault;
-    Status error = for_each_key(reader, first, guess, [&](std::string_view key, bool guessed) -> Status {
+    const auto entry = [&](std::string_view key, bool guessed) -> Status {
         const std::optional<std::size_t> index =
             guessed ? std::optional<std::size_t>(expected) : identify_field(layout, key);
         if (!index) return other(reader, key);
         const FieldDescriptor<Record>& descriptor = layout.fields[*index];
         const std::uint32_t bit = std::uint32_t{1} << *index;
         if constexpr (Errors == RecordErrors::at_once) {
-            if ((given & bit) != 0) return place_at_close(reader, duplicate_field(descriptor.name), '}');
+            if ((given & bit) != 0) {
+                return place_at_close(reader, duplicate_field(descriptor.name), '}');
+            }
         }
         if (Status error = object_colon(reader)) return error;
         expected = *index + 1;
@@ -183,8 +185,8 @@ Status read_object_form(JsonReader& reader, bool first, const RecordLayout<Recor
             given |= bit;
             return descriptor.read(reader, record);
         });
-    });
-    if (error) return error;
+    };
+    if (Status error = for_each_key(reader, first, guess, entry)) return error;
     if (Status error = close_object(reader)) return error;
     if (fault) return fault;
     for (std::size_t index = 0; index < layout.fields.size(); ++index) {
@@ -272,10 +274,11 @@ Status read_list(JsonReader& reader, std::vector<Element>& out,
     if (peek_byte(reader) != '[') return mismatch(reader, kExpectedSequence);
     if (Status error = open_container(reader)) return error;
     Status fault;
-    Status error = for_each_element(reader, true, [&] {
-        return read_or_check<RecordErrors::after_value>(reader, fault, [&] { return read_element(reader, out.emplace_back()); });
-    });
-    if (error) return error;
+    const auto element = [&] {
+        return read_or_check<RecordErrors::after_value>(
+            reader, fault, [&] { return read_element(reader, out.emplace_back()); });
+    };
+    if (Status error = for_each_element(reader, true, element)) return error;
     if (Status error = close_array(reader)) return error;
     return fault;
 }
