@@ -75,6 +75,11 @@ Status close_object(JsonReader& reader);
 // Skips whitespace; anything else before the end fails with "trailing characters".
 Status read_end(JsonReader& reader);
 
+// The two walks below are always inlined into their caller, so that its loop
+// compiles as if written out, with the state its callbacks share in registers:
+// every key and element of a file passes through them. For the same reason the
+// entry of a key walk is called from one place.
+
 inline constexpr std::size_t kEveryElement = std::numeric_limits<std::size_t>::max();
 
 // Walks an array's elements, with the reader inside it (just after its "["
@@ -82,8 +87,9 @@ inline constexpr std::size_t kEveryElement = std::numeric_limits<std::size_t>::m
 // to just after the `most`-th element: calls `element()` with the reader
 // before each. Returns the first error, of the walk or of an element.
 template <class Element>
-Status for_each_element(JsonReader& reader, bool first, const Element& element,
-                        std::size_t most = kEveryElement) {
+[[gnu::always_inline]] inline Status for_each_element(JsonReader& reader, bool first,
+                                                     const Element& element,
+                                                     std::size_t most = kEveryElement) {
     for (std::size_t count = 0; count < most; ++count, first = false) {
         Result<bool> next = array_has_next(reader, first);
         if (!next.ok()) return std::move(next.error());
@@ -101,24 +107,26 @@ Status for_each_element(JsonReader& reader, bool first, const Element& element,
 // the reader just after the key; it reads the colon and the value. Returns the
 // first error, of the walk or of an entry.
 template <class Guess, class Entry>
-Status for_each_key(JsonReader& reader, bool first, const Guess& guess, const Entry& entry) {
+[[gnu::always_inline]] inline Status for_each_key(JsonReader& reader, bool first,
+                                                 const Guess& guess, const Entry& entry) {
     std::string scratch;
     for (;; first = false) {
-        const std::string_view guessed = guess();
-        if (!guessed.empty() && next_key_is(reader, first, guessed)) {
-            if (Status error = entry(guessed, true)) return error;
-            continue;
+        std::string_view key = guess();
+        const bool guessed = !key.empty() && next_key_is(reader, first, key);
+        if (!guessed) {
+            Result<std::optional<std::string_view>> next = object_next_key(reader, first, scratch);
+            if (!next.ok()) return std::move(next.error());
+            if (!next.value()) return std::nullopt;
+            key = *next.value();
         }
-        Result<std::optional<std::string_view>> key = object_next_key(reader, first, scratch);
-        if (!key.ok()) return std::move(key.error());
-        if (!key.value()) return std::nullopt;
-        if (Status error = entry(*key.value(), false)) return error;
+        if (Status error = entry(key, guessed)) return error;
     }
 }
 
 // The same without a guess: `entry(key)`.
 template <class Entry>
-Status for_each_key(JsonReader& reader, bool first, const Entry& entry) {
+[[gnu::always_inline]] inline Status for_each_key(JsonReader& reader, bool first,
+                                                 const Entry& entry) {
     return for_each_key(
         reader, first, [] { return std::string_view(); },
         [&](std::string_view key, bool) { return entry(key); });
