@@ -1,9 +1,10 @@
-#include <string_view>
-#include <variant>
+// The nested records' field tables and readers.
+#include "auth_events/decision_records_reader.hpp"
+
 #include <vector>
 
-#include "auth_events/decision_records.hpp"
 #include "auth_events/record_reading.hpp"
+#include "auth_events/value_rules.hpp"
 
 namespace vyr {
 
@@ -17,9 +18,8 @@ constexpr FieldDescriptor<FA> kFeatureAttributionFields[] = {
     field<&FA::value, read_text>("value", required),
     field<&FA::weight, read_f64>("weight", required),
 };
-constexpr RecordLayout<FA> kFeatureAttributionLayout{kFeatureAttributionFields,
-                                                     "struct FeatureAttribution with 3 elements"};
-constexpr std::string_view kFeatureAttributionExpectation = "struct FeatureAttribution";
+constexpr RecordLayout kFeatureAttributionLayout{RecordNaming::structure, "FeatureAttribution",
+                                                 kFeatureAttributionFields};
 
 using CP = CounterfactualProbe;
 constexpr FieldDescriptor<CP> kCounterfactualProbeFields[] = {
@@ -28,9 +28,8 @@ constexpr FieldDescriptor<CP> kCounterfactualProbeFields[] = {
     field<&CP::resulting_score, read_f64>("resulting_score", required),
     field<&CP::would_have_changed_outcome, read_bool>("would_have_changed_outcome", required),
 };
-constexpr RecordLayout<CP> kCounterfactualProbeLayout{kCounterfactualProbeFields,
-                                                      "struct CounterfactualProbe with 4 elements"};
-constexpr std::string_view kCounterfactualProbeExpectation = "struct CounterfactualProbe";
+constexpr RecordLayout kCounterfactualProbeLayout{RecordNaming::structure, "CounterfactualProbe",
+                                                  kCounterfactualProbeFields};
 
 // The seven texts may be absent or null, also by ending the array form early,
 // so a short chain array always fails at the timestamp, the eighth field.
@@ -45,16 +44,15 @@ constexpr FieldDescriptor<RC> kResponsibilityChainFields[] = {
     field<&RC::delegated_from, read_optional_text>("delegated_from", optional),
     field<&RC::responsibility_timestamp_ms, read_u64>("responsibility_timestamp_ms", required),
 };
-constexpr RecordLayout<RC> kResponsibilityChainLayout{kResponsibilityChainFields,
-                                                      "struct ResponsibilityChain with 8 elements"};
-constexpr std::string_view kResponsibilityChainExpectation = "struct ResponsibilityChain";
+constexpr RecordLayout kResponsibilityChainLayout{RecordNaming::structure, "ResponsibilityChain",
+                                                  kResponsibilityChainFields};
 
 Status read_feature_attribution(JsonReader& reader, FeatureAttribution& out) {
-    return read_record(reader, kFeatureAttributionLayout, kFeatureAttributionExpectation, out);
+    return read_record<RecordErrors::after_value>(reader, kFeatureAttributionLayout, out);
 }
 
 Status read_counterfactual_probe(JsonReader& reader, CounterfactualProbe& out) {
-    return read_record(reader, kCounterfactualProbeLayout, kCounterfactualProbeExpectation, out);
+    return read_record<RecordErrors::after_value>(reader, kCounterfactualProbeLayout, out);
 }
 
 }  // namespace
@@ -68,7 +66,7 @@ Status read_counterfactual_probes(JsonReader& reader, std::vector<Counterfactual
 }
 
 Status read_responsibility_chain(JsonReader& reader, ResponsibilityChain& out) {
-    return read_record(reader, kResponsibilityChainLayout, kResponsibilityChainExpectation, out);
+    return read_record<RecordErrors::after_value>(reader, kResponsibilityChainLayout, out);
 }
 
 }  // namespace vyr

@@ -1,6 +1,7 @@
+#include "auth_events/decision_records_writer.hpp"
+
 #include <utility>
 
-#include "auth_events/decision_records.hpp"
 #include "auth_events/json_writing.hpp"
 
 namespace vyr {

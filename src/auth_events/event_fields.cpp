@@ -1,11 +1,15 @@
 #include "auth_events/event_fields.hpp"
 
+#include <cstddef>
 #include <optional>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <variant>
 
-#include "auth_events/decision_records.hpp"
+#include "auth_events/decision_records_reader.hpp"
+#include "auth_events/json_syntax.hpp"
+#include "auth_events/value_rules.hpp"
 
 namespace vyr {
 
@@ -247,49 +251,36 @@ constexpr FieldDescriptor<Decision> kDecisionFields[] = {
     field<&Decision::signature, read_text>("signature", required),
 };
 
+// A kind's layout: its errors name it "struct variant AuthEvent::<kind>".
+template <class Kind, std::size_t Count>
+constexpr RecordLayout<Kind> kind_layout(std::string_view name,
+                                         const FieldDescriptor<Kind> (&fields)[Count]) {
+    return {RecordNaming::struct_variant, name, fields};
+}
+
 // One layout per kind, in kind order.
 constexpr std::tuple kEventLayouts{
-    RecordLayout<Grant>{kGrantFields, "struct variant AuthEvent::Grant with 8 elements"},
-    RecordLayout<Revoke>{kRevokeFields, "struct variant AuthEvent::Revoke with 6 elements"},
-    RecordLayout<Delegate>{kDelegateFields, "struct variant AuthEvent::Delegate with 9 elements"},
-    RecordLayout<PolicyRegister>{kPolicyRegisterFields,
-                                 "struct variant AuthEvent::PolicyRegister with 5 elements"},
-    RecordLayout<PolicyDeprecate>{kPolicyDeprecateFields,
-                                  "struct variant AuthEvent::PolicyDeprecate with 4 elements"},
-    RecordLayout<AgentCreate>{kAgentCreateFields,
-                              "struct variant AuthEvent::AgentCreate with 5 elements"},
-    RecordLayout<AgentRetire>{kAgentRetireFields,
-                              "struct variant AuthEvent::AgentRetire with 4 elements"},
-    RecordLayout<Challenge>{kChallengeFields,
-                            "struct variant AuthEvent::Challenge with 6 elements"},
-    RecordLayout<ChallengeResolved>{kChallengeResolvedFields,
-                                    "struct variant AuthEvent::ChallengeResolved with 5 elements"},
-    RecordLayout<PolicyAmend>{kPolicyAmendFields,
-                              "struct variant AuthEvent::PolicyAmend with 8 elements"},
-    RecordLayout<ModelRegister>{kModelRegisterFields,
-                                "struct variant AuthEvent::ModelRegister with 7 elements"},
-    RecordLayout<AuthoritySuspend>{kAuthoritySuspendFields,
-                                   "struct variant AuthEvent::AuthoritySuspend with 6 elements"},
-    RecordLayout<AuthorityReinstate>{
-        kAuthorityReinstateFields, "struct variant AuthEvent::AuthorityReinstate with 5 elements"},
-    RecordLayout<AuthorityExpire>{kAuthorityExpireFields,
-                                  "struct variant AuthEvent::AuthorityExpire with 5 elements"},
-    RecordLayout<LossEvent>{kLossEventFields,
-                            "struct variant AuthEvent::LossEvent with 8 elements"},
-    RecordLayout<Consequence>{kConsequenceFields,
-                              "struct variant AuthEvent::Consequence with 11 elements"},
-    RecordLayout<EnterpriseAcquisition>{
-        kEnterpriseAcquisitionFields,
-        "struct variant AuthEvent::EnterpriseAcquisition with 9 elements"},
-    RecordLayout<ModelInfluenceRecord>{
-        kModelInfluenceRecordFields,
-        "struct variant AuthEvent::ModelInfluenceRecord with 12 elements"},
-    RecordLayout<EnterpriseDissolution>{
-        kEnterpriseDissolutionFields,
-        "struct variant AuthEvent::EnterpriseDissolution with 7 elements"},
-    RecordLayout<ClaimEvent>{kClaimEventFields,
-                             "struct variant AuthEvent::ClaimEvent with 9 elements"},
-    RecordLayout<Decision>{kDecisionFields, "struct variant AuthEvent::Decision with 12 elements"},
+    kind_layout("AuthEvent::Grant", kGrantFields),
+    kind_layout("AuthEvent::Revoke", kRevokeFields),
+    kind_layout("AuthEvent::Delegate", kDelegateFields),
+    kind_layout("AuthEvent::PolicyRegister", kPolicyRegisterFields),
+    kind_layout("AuthEvent::PolicyDeprecate", kPolicyDeprecateFields),
+    kind_layout("AuthEvent::AgentCreate", kAgentCreateFields),
+    kind_layout("AuthEvent::AgentRetire", kAgentRetireFields),
+    kind_layout("AuthEvent::Challenge", kChallengeFields),
+    kind_layout("AuthEvent::ChallengeResolved", kChallengeResolvedFields),
+    kind_layout("AuthEvent::PolicyAmend", kPolicyAmendFields),
+    kind_layout("AuthEvent::ModelRegister", kModelRegisterFields),
+    kind_layout("AuthEvent::AuthoritySuspend", kAuthoritySuspendFields),
+    kind_layout("AuthEvent::AuthorityReinstate", kAuthorityReinstateFields),
+    kind_layout("AuthEvent::AuthorityExpire", kAuthorityExpireFields),
+    kind_layout("AuthEvent::LossEvent", kLossEventFields),
+    kind_layout("AuthEvent::Consequence", kConsequenceFields),
+    kind_layout("AuthEvent::EnterpriseAcquisition", kEnterpriseAcquisitionFields),
+    kind_layout("AuthEvent::ModelInfluenceRecord", kModelInfluenceRecordFields),
+    kind_layout("AuthEvent::EnterpriseDissolution", kEnterpriseDissolutionFields),
+    kind_layout("AuthEvent::ClaimEvent", kClaimEventFields),
+    kind_layout("AuthEvent::Decision", kDecisionFields),
 };
 static_assert(std::tuple_size_v<decltype(kEventLayouts)> == kEventKindCount);
 
@@ -318,13 +309,13 @@ Status read_event_of_kind(std::size_t kind, AuthEvent& event, const Read& read) 
 Status read_event_entries(JsonReader& reader, std::size_t kind, bool first, OtherEntry other,
                           AuthEvent& event) {
     return read_event_of_kind(kind, event, [&](auto& record, const auto& layout) {
-        return read_object_form(reader, first, layout, record, other);
+        return read_object_form<RecordErrors::after_value>(reader, first, layout, record, other);
     });
 }
 
 Status read_event_elements(JsonReader& reader, std::size_t kind, AuthEvent& event) {
     return read_event_of_kind(kind, event, [&](auto& record, const auto& layout) {
-        return read_array_form(reader, false, layout, record);
+        return read_array_form<RecordErrors::after_value>(reader, false, layout, record);
     });
 }
 

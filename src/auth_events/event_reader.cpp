@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "auth_events/event_fields.hpp"
+#include "auth_events/json_syntax.hpp"
 
 namespace vyr {
 
@@ -34,21 +35,16 @@ Status entry_after_tag(JsonReader& reader, std::string_view key) {
 // about the kind's fields.
 Result<std::size_t> find_tag(JsonReader& reader) {
     std::optional<std::size_t> kind;
-    std::string scratch;
-    for (bool first = true;; first = false) {
-        auto key = object_next_key(reader, first, scratch);
-        if (!key.ok()) return std::move(key.error());
-        if (!key.value()) break;
-        if (*key.value() != kKindKey) {
-            if (Status error = skip_entry(reader, *key.value())) return std::move(*error);
-            continue;
-        }
-        if (kind) return std::move(*duplicate_tag(reader));
-        if (Status error = object_colon(reader)) return std::move(*error);
+    Status error = for_each_key(reader, true, [&](std::string_view key) -> Status {
+        if (key != kKindKey) return skip_entry(reader, key);
+        if (kind) return duplicate_tag(reader);
+        if (Status error = object_colon(reader)) return error;
         Result<std::size_t> tag = read_event_kind_tag(reader);
-        if (!tag.ok()) return tag;
+        if (!tag.ok()) return std::move(tag.error());
         kind = tag.value();
-    }
+        return std::nullopt;
+    });
+    if (error) return std::move(*error);
     if (Status error = close_object(reader)) return std::move(*error);
     if (!kind) return place(reader, missing_field(kKindKey));
     return *kind;

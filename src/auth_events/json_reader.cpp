@@ -11,8 +11,6 @@
 namespace vyr {
 namespace {
 
-constexpr std::string_view kAtLine = " at line ";
-constexpr std::string_view kColumn = " column ";
 constexpr std::string_view kInvalidType = "invalid type: ";
 constexpr std::string_view kInvalidValue = "invalid value: ";
 constexpr std::string_view kInvalidLength = "invalid length ";
@@ -109,16 +107,6 @@ std::string expectation_message(std::string_view kind, std::string_view what,
 }
 
 }  // namespace
-
-std::string error_text(const ReadError& error) {
-    if (!error.position) return error.message;
-    std::string text = error.message;
-    text.append(kAtLine);
-    text += std::to_string(error.position->line);
-    text.append(kColumn);
-    text += std::to_string(error.position->column);
-    return text;
-}
 
 TextPosition position_at(std::string_view input, std::size_t point) {
     if (point > input.size()) point = input.size();

@@ -1,5 +1,5 @@
 #pragma once
-// The inline fast paths of the JSON reader (json_reader.hpp, which includes
+// The inline fast paths of the JSON reader (json_syntax.hpp, which includes
 // this file at its end). Every key and value of a file passes through them.
 // Each takes the common, well-formed case itself and leaves anything else,
 // errors included, to the full rules, from where it stands.
@@ -16,7 +16,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "auth_events/json_reader.hpp"
+#include "auth_events/json_syntax.hpp"
 
 namespace vyr {
 

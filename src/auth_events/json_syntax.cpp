@@ -1,5 +1,7 @@
 // Reading JSON straight from the text: whitespace, literals, numbers, strings
 // and containers, with the syntax errors and the points they are placed at.
+#include "auth_events/json_syntax.hpp"
+
 #include <charconv>
 #include <cstdint>
 #include <string>
@@ -7,7 +9,6 @@
 #include <utility>
 
 #include "auth_events/float_conversion.hpp"
-#include "auth_events/json_reader.hpp"
 #include "auth_events/utf8.hpp"
 
 namespace vyr {
@@ -350,17 +351,14 @@ bool is_container(const JsonToken& token) {
 Status skip_container(JsonReader& reader) {
     const bool object = current(reader) == '{';
     if (Status error = open_container(reader)) return error;
-    for (bool first = true;; first = false) {
-        auto next = object ? object_has_key(reader, first) : array_has_next(reader, first);
-        if (!next.ok()) return std::move(next.error());
-        if (!next.value()) break;
-        if (object) {
-            if (Status error = skip_string(reader)) return error;
-            if (Status error = object_colon(reader)) return error;
-        }
-        if (Status error = skip_value(reader)) return error;
+    if (object) {
+        const auto entry = [&](std::string_view key) { return skip_entry(reader, key); };
+        if (Status error = for_each_key(reader, true, entry)) return error;
+        return close_object(reader);
     }
-    return object ? close_object(reader) : close_array(reader);
+    const auto element = [&] { return skip_value(reader); };
+    if (Status error = for_each_element(reader, true, element)) return error;
+    return close_array(reader);
 }
 
 }  // namespace
@@ -385,6 +383,11 @@ Status skip_value(JsonReader& reader) {
     auto token = read_token(reader);
     if (!token.ok()) return std::move(token.error());
     return std::nullopt;
+}
+
+Status skip_entry(JsonReader& reader, std::string_view) {
+    if (Status error = object_colon(reader)) return error;
+    return skip_value(reader);
 }
 
 Result<JsonToken> read_scalar(JsonReader& reader, std::string_view expected) {

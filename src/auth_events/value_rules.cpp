@@ -1,21 +1,23 @@
-// The value rules: how a JSON value becomes a field of each type, on a token
-// and straight from the text.
+#include "auth_events/value_rules.hpp"
+
 #include <cstdint>
 #include <limits>
 #include <string>
 #include <utility>
 #include <variant>
 
-#include "auth_events/json_reader.hpp"
+#include "auth_events/json_syntax.hpp"
 #include "auth_events/record_reading.hpp"
 
 namespace vyr {
 namespace {
 
+constexpr std::string_view kExpectedString = "a string";
+constexpr std::string_view kExpectedU64 = "u64";
 constexpr std::string_view kExpectedU32 = "u32";
 constexpr std::string_view kExpectedF64 = "f64";
 constexpr std::string_view kExpectedBoolean = "a boolean";
-constexpr std::string_view kExpectedPair = "a tuple of size 2";
+constexpr std::string_view kExpectedI64 = "i64";
 
 // Reads one value whole and converts its token by `rule`: the general way,
 // which every fast way below leaves to for any value it does not take.
@@ -25,6 +27,19 @@ Status read_by_rule(JsonReader& reader, T& out, Result<T> (*rule)(JsonToken)) {
     if (!value.ok()) return std::move(value.error());
     auto converted = rule(std::move(value.value()));
     if (!converted.ok()) return std::move(converted.error());
+    out = std::move(converted.value());
+    return std::nullopt;
+}
+
+// Reads a scalar and converts it by `rule`; a rule error lies just after the
+// scalar, an array or object fails before its bracket.
+template <class T>
+Status read_placed_by_rule(JsonReader& reader, T& out, std::string_view expected,
+                           Result<T> (*rule)(JsonToken)) {
+    auto value = read_scalar(reader, expected);
+    if (!value.ok()) return std::move(value.error());
+    auto converted = rule(std::move(value.value()));
+    if (!converted.ok()) return place(reader, std::move(converted.error()));
     out = std::move(converted.value());
     return std::nullopt;
 }
@@ -135,11 +150,23 @@ Status read_version_ref(JsonReader& reader, VersionRef& out) {
         field<&VersionRef::id, read_text>("id", Presence::required),
         field<&VersionRef::version, read_u32>("version", Presence::required),
     };
-    static constexpr RecordLayout<VersionRef> kLayout{kFields, kExpectedPair};
+    static constexpr RecordLayout kLayout{RecordNaming::tuple, {}, kFields};
     skip_whitespace(reader);
-    if (peek_byte(reader) != '[') return mismatch(reader, kExpectedPair);
+    if (peek_byte(reader) != '[') return mismatch(reader, record_expectation(kLayout));
     if (Status error = open_container(reader)) return error;
-    return read_array_form(reader, true, kLayout, out);
+    return read_array_form<RecordErrors::after_value>(reader, true, kLayout, out);
+}
+
+Status read_placed_text(JsonReader& reader, std::string& out) {
+    return read_placed_by_rule(reader, out, kExpectedString, to_text);
+}
+
+Status read_placed_u64(JsonReader& reader, std::uint64_t& out) {
+    return read_placed_by_rule(reader, out, kExpectedU64, to_u64);
+}
+
+Status read_placed_optional_i64(JsonReader& reader, std::optional<std::int64_t>& out) {
+    return read_placed_by_rule(reader, out, kExpectedI64, to_optional_i64);
 }
 
 }  // namespace vyr

@@ -7,56 +7,64 @@
 #include <utility>
 
 #include "auth_events/event_reader.hpp"
-#include "auth_events/text_record.hpp"
+#include "auth_events/json_syntax.hpp"
+#include "auth_events/record_reading.hpp"
+#include "auth_events/value_rules.hpp"
 
 namespace vyr {
 namespace {
 
-constexpr std::string_view kManifest = "Manifest";
-constexpr std::string_view kPublicKeyBundle = "PublicKeyBundle";
-constexpr std::string_view kEventSignatureRecordDto = "EventSignatureRecordDto";
+using enum Presence;
 
-Status read_manifest_record(JsonReader& reader, Manifest& m) {
-    const TextField fields[] = {
-        {"tenant_id", &m.tenant_id},
-        {"tenant_root_principal", &m.tenant_root_principal},
-        {"target_t_ms", &m.target_t_ms},
-        {"expected_state_id", &m.expected_state_id},
-        {"expected_verdict", &m.expected_verdict},
-        {"proof_label", &m.proof_label},
-    };
-    return read_text_record(reader, fields, kManifest);
+constexpr FieldDescriptor<Manifest> kManifestFields[] = {
+    field<&Manifest::tenant_id, read_placed_text>("tenant_id", required),
+    field<&Manifest::tenant_root_principal, read_placed_text>("tenant_root_principal", required),
+    field<&Manifest::target_t_ms, read_placed_u64>("target_t_ms", required),
+    field<&Manifest::expected_state_id, read_placed_text>("expected_state_id", required),
+    field<&Manifest::expected_verdict, read_placed_text>("expected_verdict", required),
+    field<&Manifest::proof_label, read_placed_text>("proof_label", required),
+};
+constexpr RecordLayout kManifestLayout{RecordNaming::structure, "Manifest", kManifestFields};
+
+using PKB = PublicKeyBundle;
+constexpr FieldDescriptor<PKB> kPublicKeyBundleFields[] = {
+    field<&PKB::tenant_id, read_placed_text>("tenant_id", required),
+    field<&PKB::keyring_id, read_placed_text>("keyring_id", required),
+    field<&PKB::principal_id, read_placed_text>("principal_id", required),
+    field<&PKB::dilithium_pk_hex, read_placed_text>("dilithium_pk_hex", required),
+    field<&PKB::falcon_pk_hex, read_placed_text>("falcon_pk_hex", required),
+    field<&PKB::sphincs_pk_hex, read_placed_text>("sphincs_pk_hex", required),
+    field<&PKB::dilithium_pk_fp, read_placed_text>("dilithium_pk_fp", required),
+    field<&PKB::falcon_pk_fp, read_placed_text>("falcon_pk_fp", required),
+    field<&PKB::sphincs_pk_fp, read_placed_text>("sphincs_pk_fp", required),
+};
+constexpr RecordLayout kPublicKeyBundleLayout{RecordNaming::structure, "PublicKeyBundle",
+                                              kPublicKeyBundleFields};
+
+// An absent canonical_event_id is null; the array form must still give it.
+using ESR = EventSignatureRecordDto;
+constexpr FieldDescriptor<ESR> kSignatureRecordFields[] = {
+    field<&ESR::canonical_event_id, read_placed_optional_i64>("canonical_event_id",
+                                                              given_in_array),
+    field<&ESR::event_at_ms, read_placed_u64>("event_at_ms", required),
+    field<&ESR::event_kind, read_placed_text>("event_kind", required),
+    field<&ESR::tenant_id, read_placed_text>("tenant_id", required),
+    field<&ESR::keyring_id, read_placed_text>("keyring_id", required),
+    field<&ESR::principal_id, read_placed_text>("principal_id", required),
+    field<&ESR::signing_message_hex, read_placed_text>("signing_message_hex", required),
+    field<&ESR::dilithium_sig_hex, read_placed_text>("dilithium_sig_hex", required),
+    field<&ESR::falcon_sig_hex, read_placed_text>("falcon_sig_hex", required),
+    field<&ESR::sphincs_sig_hex, read_placed_text>("sphincs_sig_hex", required),
+};
+constexpr RecordLayout kSignatureRecordLayout{RecordNaming::structure, "EventSignatureRecordDto",
+                                              kSignatureRecordFields};
+
+Status read_public_key_bundle(JsonReader& reader, PublicKeyBundle& bundle) {
+    return read_record<RecordErrors::at_once>(reader, kPublicKeyBundleLayout, bundle);
 }
 
-Status read_public_key_bundle(JsonReader& reader, PublicKeyBundle& b) {
-    const TextField fields[] = {
-        {"tenant_id", &b.tenant_id},
-        {"keyring_id", &b.keyring_id},
-        {"principal_id", &b.principal_id},
-        {"dilithium_pk_hex", &b.dilithium_pk_hex},
-        {"falcon_pk_hex", &b.falcon_pk_hex},
-        {"sphincs_pk_hex", &b.sphincs_pk_hex},
-        {"dilithium_pk_fp", &b.dilithium_pk_fp},
-        {"falcon_pk_fp", &b.falcon_pk_fp},
-        {"sphincs_pk_fp", &b.sphincs_pk_fp},
-    };
-    return read_text_record(reader, fields, kPublicKeyBundle);
-}
-
-Status read_signature_record(JsonReader& reader, EventSignatureRecordDto& r) {
-    const TextField fields[] = {
-        {"canonical_event_id", &r.canonical_event_id},
-        {"event_at_ms", &r.event_at_ms},
-        {"event_kind", &r.event_kind},
-        {"tenant_id", &r.tenant_id},
-        {"keyring_id", &r.keyring_id},
-        {"principal_id", &r.principal_id},
-        {"signing_message_hex", &r.signing_message_hex},
-        {"dilithium_sig_hex", &r.dilithium_sig_hex},
-        {"falcon_sig_hex", &r.falcon_sig_hex},
-        {"sphincs_sig_hex", &r.sphincs_sig_hex},
-    };
-    return read_text_record(reader, fields, kEventSignatureRecordDto);
+Status read_signature_record(JsonReader& reader, EventSignatureRecordDto& record) {
+    return read_record<RecordErrors::at_once>(reader, kSignatureRecordLayout, record);
 }
 
 // The top-level value of a list file must be an array; the reader then stands
@@ -98,17 +106,16 @@ Result<std::vector<Element>> read_list_file(std::string_view bytes,
     if (Status error = open_list(reader)) return std::move(*error);
     const std::size_t start = reader.pos;
     std::vector<Element> elements;
-    for (bool first = true;; first = false) {
-        auto next = array_has_next(reader, first);
-        if (!next.ok()) return std::move(next.error());
-        if (!next.value()) break;
+    Status error = for_each_element(reader, true, [&]() -> Status {
         if (elements.size() == elements.capacity()) {
             make_room(elements, reader.pos - start, bytes.size() - reader.pos, bytes.size());
         }
         if (Status error = read_element(reader, elements.emplace_back())) {
             return place_in_array(reader, std::move(*error));
         }
-    }
+        return std::nullopt;
+    });
+    if (error) return std::move(*error);
     if (Status error = close_array(reader)) return std::move(*error);
     if (Status error = read_end(reader)) return std::move(*error);
     // No shrink_to_fit: the capacity left over was never touched, so it costs
@@ -125,7 +132,9 @@ Result<std::vector<AuthEvent>> read_events(std::string_view bytes) {
 Result<Manifest> read_manifest(std::string_view bytes) {
     JsonReader reader{bytes};
     Manifest manifest;
-    if (Status error = read_manifest_record(reader, manifest)) return std::move(*error);
+    if (Status error = read_record<RecordErrors::at_once>(reader, kManifestLayout, manifest)) {
+        return std::move(*error);
+    }
     if (Status error = read_end(reader)) return std::move(*error);
     return manifest;
 }

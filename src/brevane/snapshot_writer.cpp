@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "auth_events/decision_records.hpp"
+#include "auth_events/decision_records_writer.hpp"
 #include "auth_events/json_writing.hpp"
 #include "brevane/astate.hpp"
 #include "brevane/canonical_json.hpp"

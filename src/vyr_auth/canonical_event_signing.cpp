@@ -3,7 +3,7 @@
 #include <string>
 #include <variant>
 
-#include "auth_events/decision_records.hpp"
+#include "auth_events/decision_records_writer.hpp"
 #include "auth_events/json_writing.hpp"
 #include "brevane/canonical_json.hpp"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "auth_events/decision_records.hpp"
+#include "auth_events/decision_records_reader.hpp"
 #include "auth_events/reading_helpers.hpp"
 
 namespace vyr {

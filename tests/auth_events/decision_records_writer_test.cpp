@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "auth_events/decision_records.hpp"
+#include "auth_events/decision_records_writer.hpp"
 #include "brevane/canonical_json.hpp"
 
 namespace vyr {

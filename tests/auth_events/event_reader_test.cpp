@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "auth_events/json_syntax.hpp"
+
 namespace vyr {
 namespace {
 

@@ -8,12 +8,6 @@
 namespace vyr {
 namespace {
 
-TEST(JsonReaderErrors, TextCarriesThePositionOnceKnown) {
-    EXPECT_EQ(error_text(ReadError{"missing field `x`", std::nullopt}), "missing field `x`");
-    EXPECT_EQ(error_text(ReadError{"expected value", TextPosition{3, 0}}),
-              "expected value at line 3 column 0");
-}
-
 TEST(JsonReaderErrors, PositionsCountLineFeedsAndBytesSinceTheLast) {
     const std::string input = "ab\ncd\r\n\xC3\xA9x";
     struct Case {

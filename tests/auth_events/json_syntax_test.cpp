@@ -8,7 +8,7 @@
 #include <string>
 #include <variant>
 
-#include "auth_events/json_reader.hpp"
+#include "auth_events/json_syntax.hpp"
 
 namespace vyr {
 namespace {

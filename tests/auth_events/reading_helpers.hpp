@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "auth_events/json_reader.hpp"
+#include "auth_events/json_syntax.hpp"
 
 namespace vyr {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "auth_events/json_reader.hpp"
 #include "auth_events/reading_helpers.hpp"
+#include "auth_events/value_rules.hpp"
 
 namespace vyr {
 namespace {

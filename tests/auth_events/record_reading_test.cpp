@@ -1,10 +1,10 @@
+#include "auth_events/record_reading.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <optional>
 #include <string>
-
-#include "auth_events/text_record.hpp"
 
 namespace vyr {
 namespace {
@@ -15,6 +15,15 @@ struct Sample {
     std::uint64_t count = 0;
 };
 
+// Read as a package record: an optional signed integer, a text and an
+// unsigned integer, every error placed at once.
+constexpr FieldDescriptor<Sample> kSampleFields[] = {
+    field<&Sample::id, read_placed_optional_i64>("id", Presence::given_in_array),
+    field<&Sample::name, read_placed_text>("name", Presence::required),
+    field<&Sample::count, read_placed_u64>("count", Presence::required),
+};
+constexpr RecordLayout kSampleLayout{RecordNaming::structure, "Sample", kSampleFields};
+
 struct Outcome {
     Sample sample;
     std::string error;  // empty when the record read
@@ -24,17 +33,14 @@ struct Outcome {
 Outcome read_sample(std::string_view text) {
     Outcome outcome;
     JsonReader reader{text};
-    const TextField fields[] = {
-        {"id", &outcome.sample.id},
-        {"name", &outcome.sample.name},
-        {"count", &outcome.sample.count},
-    };
-    if (Status error = read_text_record(reader, fields, "Sample")) outcome.error = error_text(*error);
+    if (Status error = read_record<RecordErrors::at_once>(reader, kSampleLayout, outcome.sample)) {
+        outcome.error = error_text(*error);
+    }
     outcome.pos = reader.pos;
     return outcome;
 }
 
-TEST(TextRecord, ObjectAndArrayFormsReadTheSameRecord) {
+TEST(ReadRecordAtOnce, ObjectAndArrayFormsReadTheSameRecord) {
     const Outcome object = read_sample(R"({"count": 3, "name": "n", "id": -4})");
     ASSERT_EQ(object.error, "");
     EXPECT_EQ(object.sample.id, -4);
@@ -48,7 +54,7 @@ TEST(TextRecord, ObjectAndArrayFormsReadTheSameRecord) {
     EXPECT_EQ(array.pos, 13u);  // just after the closing bracket
 }
 
-TEST(TextRecord, OptionalFieldMayBeAbsentOrNullInTheObjectForm) {
+TEST(ReadRecordAtOnce, OptionalFieldMayBeAbsentOrNullInTheObjectForm) {
     const Outcome absent = read_sample(R"({"name": "n", "count": 0})");
     ASSERT_EQ(absent.error, "");
     EXPECT_FALSE(absent.sample.id.has_value());
@@ -58,7 +64,7 @@ TEST(TextRecord, OptionalFieldMayBeAbsentOrNullInTheObjectForm) {
     EXPECT_EQ(read_sample(R"([null, "n", 0])").error, "");
 }
 
-TEST(TextRecord, UnknownAndCaseDifferingKeysAreSkipped) {
+TEST(ReadRecordAtOnce, UnknownAndCaseDifferingKeysAreSkipped) {
     const Outcome outcome =
         read_sample(R"({"x": {"y": [1, {"z": null}]}, "x": 1, "n\u0061me": "n", "Count": 1, "count": 2})");
     ASSERT_EQ(outcome.error, "");
@@ -69,7 +75,7 @@ TEST(TextRecord, UnknownAndCaseDifferingKeysAreSkipped) {
               "trailing comma at line 1 column 10");
 }
 
-TEST(TextRecord, Errors) {
+TEST(ReadRecordAtOnce, Errors) {
     struct Case {
         const char* input;
         const char* error;
@@ -103,6 +109,30 @@ TEST(TextRecord, Errors) {
         {"x", "expected value at line 1 column 1"},
     };
     for (const auto& c : cases) EXPECT_EQ(read_sample(c.input).error, c.error) << c.input;
+}
+
+// The expectations are built from the record's name and its count of fields.
+TEST(RecordExpectation, NamesTheRecordAndCountsItsFields) {
+    struct Case {
+        RecordNaming naming;
+        const char* name;
+        std::size_t fields;
+        const char* expectation;
+        const char* short_array;
+    };
+    const Case cases[] = {
+        {RecordNaming::structure, "FeatureAttribution", 3, "struct FeatureAttribution",
+         "struct FeatureAttribution with 3 elements"},
+        {RecordNaming::structure, "EventSignatureRecordDto", 10, "struct EventSignatureRecordDto",
+         "struct EventSignatureRecordDto with 10 elements"},
+        {RecordNaming::struct_variant, "AuthEvent::Grant", 8, "struct variant AuthEvent::Grant",
+         "struct variant AuthEvent::Grant with 8 elements"},
+        {RecordNaming::tuple, "", 2, "a tuple of size 2", "a tuple of size 2"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(record_expectation(c.naming, c.name, c.fields), c.expectation) << c.name;
+        EXPECT_EQ(short_array_expectation(c.naming, c.name, c.fields), c.short_array) << c.name;
+    }
 }
 
 }  // namespace
