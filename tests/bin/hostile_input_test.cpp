@@ -55,8 +55,9 @@ TEST(HostileInput, EndsWithTheReadersErrorAndNoReport) {
 
 // The command on `events_file` with its address space limited to 80 MB.
 RunResult replay_in_80_mb(const std::string& events_file) {
-    const std::string out = ::testing::TempDir() + "limited.out";
-    const std::string err = ::testing::TempDir() + "limited.err";
+    // Files of their own: the tests that call this run side by side.
+    const std::string out = vyr_test::temporary_path();
+    const std::string err = vyr_test::temporary_path();
     const std::string command = "ulimit -v 80000 && exec '" + std::string(VYR_BINARY_PATH) + "' --events-file '" +
                                 events_file + "' --manifest-file '" + kManifest + "' >'" + out + "' 2>'" + err + "'";
     const int status = std::system(command.c_str());
