@@ -1,0 +1,44 @@
+#pragma once
+// A growing text whose appends are cheap enough for the canonical writer's
+// many short pieces: each checks the room once and copies.
+
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+namespace vyr {
+
+class TextBuffer {
+public:
+    TextBuffer() = default;
+    TextBuffer(const TextBuffer&) = delete;
+    TextBuffer& operator=(const TextBuffer&) = delete;
+
+    // Makes room for `count` more bytes and returns where they go.
+    char* extend(std::size_t count) {
+        if (count > capacity_ - size_) grow(count);
+        char* const at = data_.get() + size_;
+        size_ += count;
+        return at;
+    }
+    void append(std::string_view piece) {
+        if (!piece.empty()) std::memcpy(extend(piece.size()), piece.data(), piece.size());
+    }
+    void push_back(char c) { *extend(1) = c; }
+
+    std::string_view view() const { return {data_.get(), size_}; }
+    std::size_t size() const { return size_; }
+    void clear() { size_ = 0; }
+    // Room for `count` bytes in all, without growing again.
+    void reserve(std::size_t count);
+
+private:
+    void grow(std::size_t count);
+
+    std::unique_ptr<char[]> data_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
+
+}  // namespace vyr
