@@ -1,5 +1,6 @@
 #include "brevane/sha3.hpp"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 #include <cstdio>
@@ -16,6 +17,13 @@ void require(int succeeded, const char* step) {
     std::abort();
 }
 
+// The digest, from a library that has read no configuration file: the system
+// reads none of its own, and one could change how libcrypto serves.
+const EVP_MD* sha3_256_md() {
+    require(OPENSSL_init_crypto(OPENSSL_INIT_NO_LOAD_CONFIG, nullptr), "library initialisation");
+    return EVP_sha3_256();
+}
+
 EVP_MD_CTX* new_context() {
     EVP_MD_CTX* context = EVP_MD_CTX_new();
     require(context != nullptr ? 1 : 0, "context allocation");
@@ -26,12 +34,12 @@ EVP_MD_CTX* new_context() {
 
 Digest sha3_256(std::string_view bytes) {
     Digest digest{};
-    require(EVP_Digest(bytes.data(), bytes.size(), digest.data(), nullptr, EVP_sha3_256(), nullptr), "digest");
+    require(EVP_Digest(bytes.data(), bytes.size(), digest.data(), nullptr, sha3_256_md(), nullptr), "digest");
     return digest;
 }
 
 Sha3Stream::Sha3Stream() : context_(new_context()) {
-    require(EVP_DigestInit_ex(context_, EVP_sha3_256(), nullptr), "initialisation");
+    require(EVP_DigestInit_ex(context_, sha3_256_md(), nullptr), "initialisation");
 }
 
 Sha3Stream::Sha3Stream(const Sha3Stream& other) : context_(new_context()) {
