@@ -42,7 +42,6 @@ void write_array(TextChunks& out, const Items& items, Write write) {
         if (!first) out.text().push_back(',');
         first = false;
         append_record_text(out.text(), [&](RecordText& record) { write(record, item); });
-        out.written();
     }
     out.text().push_back(']');
 }
@@ -52,7 +51,6 @@ void write_texts(TextChunks& out, const std::vector<std::string_view>& texts) {
     for (std::size_t i = 0; i < texts.size(); ++i) {
         if (i != 0) out.text().push_back(',');
         append_string_literal(out.text(), texts[i]);
-        out.written();
     }
     out.text().push_back(']');
 }
@@ -81,7 +79,6 @@ void write_responsibility_index(Members& members, const ResponsibilityIndex& ind
             write_responsibility_entry(record, entry.decision_id, entry.principal, entry.responsibility_type,
                                        entry.at_ms, entry.delegated_from);
         });
-        out.written();
     });
     out.text().push_back(']');
 }
@@ -101,7 +98,6 @@ void write_loss_lineage(Members& members, const LossLineage& lineage) {
         });
         if (first) {
             out.text().append(piece.view().substr(1));
-            out.written();
             first = false;
             --times;
         }

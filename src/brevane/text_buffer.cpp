@@ -4,6 +4,8 @@
 
 namespace vyr {
 
+TextBuffer::TextBuffer(const ByteSink& sink, std::size_t capacity) : sink_(&sink) { reserve(capacity); }
+
 void TextBuffer::reserve(std::size_t count) {
     if (count <= capacity_) return;
     std::unique_ptr<char[]> data(new char[count]);
@@ -12,6 +14,19 @@ void TextBuffer::reserve(std::size_t count) {
     capacity_ = count;
 }
 
-void TextBuffer::grow(std::size_t count) { reserve(std::max(2 * capacity_, size_ + count)); }
+void TextBuffer::flush() {
+    if (size_ == 0) return;
+    (*sink_)(view());
+    size_ = 0;
+}
+
+// A buffer with a sink grows only for a single piece longer than it holds.
+void TextBuffer::make_room(std::size_t count) {
+    if (sink_ != nullptr) {
+        flush();
+        if (count <= capacity_) return;
+    }
+    reserve(std::max(2 * capacity_, size_ + count));
+}
 
 }  // namespace vyr

@@ -1,23 +1,29 @@
 #pragma once
 // A growing text whose appends are cheap enough for the canonical writer's
-// many short pieces: each checks the room once and copies.
+// many short pieces: each checks the room once and copies. Given a sink, the
+// buffer hands its text on whenever it is full instead of growing, so that a
+// long text written into it is never held whole.
 
 #include <cstddef>
 #include <cstring>
 #include <memory>
 #include <string_view>
 
+#include "brevane/sha3.hpp"
+
 namespace vyr {
 
 class TextBuffer {
 public:
     TextBuffer() = default;
+    // Hands its text to `sink` whenever `capacity` bytes would not hold the next piece.
+    TextBuffer(const ByteSink& sink, std::size_t capacity);
     TextBuffer(const TextBuffer&) = delete;
     TextBuffer& operator=(const TextBuffer&) = delete;
 
     // Makes room for `count` more bytes and returns where they go.
     char* extend(std::size_t count) {
-        if (count > capacity_ - size_) grow(count);
+        if (count > capacity_ - size_) make_room(count);
         char* const at = data_.get() + size_;
         size_ += count;
         return at;
@@ -32,10 +38,13 @@ public:
     void clear() { size_ = 0; }
     // Room for `count` bytes in all, without growing again.
     void reserve(std::size_t count);
+    // Hands the text to the sink and empties the buffer.
+    void flush();
 
 private:
-    void grow(std::size_t count);
+    void make_room(std::size_t count);
 
+    const ByteSink* sink_ = nullptr;
     std::unique_ptr<char[]> data_;
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;

@@ -10,32 +10,19 @@ constexpr std::size_t kChunk = 1 << 16;
 
 }  // namespace
 
-TextChunks::TextChunks(const ByteSink& sink) : sink_(sink) { buffer_.reserve(kChunk + kChunk / 4); }
-
-void TextChunks::written() {
-    if (buffer_.size() >= kChunk) flush();
-}
+TextChunks::TextChunks(const ByteSink& sink) : sink_(sink), buffer_(sink, kChunk) {}
 
 void TextChunks::repeat(std::string_view piece, std::uint64_t times) {
     if (piece.empty()) return;
     const std::uint64_t per_block = std::max<std::uint64_t>(1, kChunk / piece.size());
     if (times >= 2 * per_block) {
-        flush();
+        buffer_.flush();
         TextBuffer block;
         block.reserve(per_block * piece.size());
         for (std::uint64_t i = 0; i < per_block; ++i) block.append(piece);
         for (; times >= per_block; times -= per_block) sink_(block.view());
     }
-    for (; times > 0; --times) {
-        buffer_.append(piece);
-        written();
-    }
-}
-
-void TextChunks::flush() {
-    if (buffer_.size() == 0) return;
-    sink_(buffer_.view());
-    buffer_.clear();
+    for (; times > 0; --times) buffer_.append(piece);
 }
 
 }  // namespace vyr

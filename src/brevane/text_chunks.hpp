@@ -16,15 +16,13 @@ public:
     TextChunks(const TextChunks&) = delete;
     TextChunks& operator=(const TextChunks&) = delete;
 
-    // Where the next piece is appended; call written() after it.
+    // Where the text is written; it hands each chunk on as it fills.
     TextBuffer& text() { return buffer_; }
-    // Hands the text on once it fills a chunk.
-    void written();
     // Appends `piece` `times` times. A long run is handed on as one block
     // of copies, again and again, so that it costs no more than the digest.
     void repeat(std::string_view piece, std::uint64_t times);
     // Hands on what is left.
-    void flush();
+    void flush() { buffer_.flush(); }
 
 private:
     const ByteSink& sink_;

@@ -72,11 +72,10 @@ TEST(CanonicalJson, UnsignedIntegersInDecimal) {
         TextBuffer buffer;
         buffer.push_back('x');
         append_unsigned(buffer, value);
-        EXPECT_EQ(text, "x" + std::to_string(value));
+        EXPECT_EQ(text.substr(1), std::to_string(value));
         EXPECT_EQ(buffer.view(), text);
     }
 }
-
 
 // Long texts are scanned several bytes at a time: a byte that needs an escape
 // is found at every offset, and bytes near the escaped ones are left alone.

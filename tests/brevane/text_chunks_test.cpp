@@ -32,7 +32,6 @@ TEST(TextChunks, HandsOnTheTextInChunksAndWhatIsLeftOnFlush) {
     for (int i = 0; i < 40000; ++i) {
         const std::string piece = "piece " + std::to_string(i) + ";";
         chunks.text().append(piece);
-        chunks.written();
         expected += piece;
     }
     // Nothing is handed on before a chunk fills.
@@ -41,6 +40,7 @@ TEST(TextChunks, HandsOnTheTextInChunksAndWhatIsLeftOnFlush) {
     chunks.flush();
     EXPECT_EQ(received.text, expected);
     EXPECT_GT(received.pieces, 1u);
+    EXPECT_LE(received.largest, std::size_t{1} << 16);
     chunks.flush();
     EXPECT_EQ(received.text, expected);
 }
