@@ -58,9 +58,11 @@ Assembly assemble(const ReplaySequence& sequence, std::uint64_t target_t_ms, std
 
     std::vector<const AuthoritySuspend*> active_suspensions = collect_active_suspensions(state.suspensions, target_t_ms);
     std::vector<const AuthorityExpire*> expired_authorities = collect_expired_authorities(state.expiries, target_t_ms);
-    ResponsibilityIndex responsibility_index = build_responsibility_index(state.decisions);
+    std::vector<const Decision*> decisions_by_id = state.decisions;
+    order_by_text(decisions_by_id, [](const Decision* decision) -> const std::string& { return decision->decision_id; });
+    ResponsibilityIndex responsibility_index = build_responsibility_index(decisions_by_id);
     LossLineage loss_lineage_index =
-        build_loss_lineage_index(state.loss_events, state.claim_events, state.decisions, state.grants);
+        build_loss_lineage_index(state.loss_events, state.claim_events, decisions_by_id, state.grants);
 
     GrantEvaluation evaluation =
         evaluate_grants(state, target_t_ms, tenant_root_principal, authority_ids(active_suspensions),
@@ -83,6 +85,7 @@ Assembly assemble(const ReplaySequence& sequence, std::uint64_t target_t_ms, std
                 .active_policy_versions = std::move(state.policy_versions),
                 .active_model_versions = std::move(state.model_versions),
                 .decisions_up_to = std::move(state.decisions),
+                .decisions_by_id = std::move(decisions_by_id),
                 .active_suspensions = std::move(active_suspensions),
                 .expired_authorities = std::move(expired_authorities),
                 .responsibility_index = std::move(responsibility_index),

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "brevane/lifecycle_walk.hpp"
-#include "brevane/text_table.hpp"
+#include "brevane/orderings.hpp"
 
 namespace vyr {
 namespace {
@@ -88,13 +88,19 @@ bool references_resolve(const std::vector<const Decision*>& decisions, VersionRe
     });
 }
 
-// Only presence counts: a parent may be later than its child, or the child itself.
-bool parents_resolve(const std::vector<const Decision*>& decisions) {
-    TextTable<bool> known(decisions.size());
-    for (const Decision* decision : decisions) known.try_emplace(decision->decision_id, true);
-    return std::all_of(decisions.begin(), decisions.end(), [&](const Decision* decision) {
-        return std::all_of(decision->parent_decision_ids.begin(), decision->parent_decision_ids.end(),
-                           [&](const std::string& parent) { return known.find(parent) != nullptr; });
+// Only presence counts: a parent may be later than its child, or the child
+// itself. The parents' ids, sorted, are merged with the decisions' own.
+bool parents_resolve(const std::vector<const Decision*>& decisions,
+                     const std::vector<const Decision*>& decisions_by_id) {
+    std::vector<std::string_view> parents;
+    for (const Decision* decision : decisions) {
+        parents.insert(parents.end(), decision->parent_decision_ids.begin(), decision->parent_decision_ids.end());
+    }
+    order_by_text(parents, [](std::string_view id) { return id; });
+    auto known = decisions_by_id.begin();
+    return std::all_of(parents.begin(), parents.end(), [&](std::string_view parent) {
+        while (known != decisions_by_id.end() && std::string_view((*known)->decision_id) < parent) ++known;
+        return known != decisions_by_id.end() && (*known)->decision_id == parent;
     });
 }
 
@@ -137,7 +143,7 @@ Confidence compute_confidence(const ReplaySnapshot& snapshot, std::size_t exclud
         make_check(kModelVersionsPresent,
                    references_resolve(decisions, &Decision::model_version_ref, snapshot.active_model_versions,
                                       &ModelRegister::model_id, &ModelRegister::version)),
-        make_check(kDecisionLineage, parents_resolve(decisions)),
+        make_check(kDecisionLineage, parents_resolve(decisions, snapshot.decisions_by_id)),
         active_authority_check(decisions, sequence),
     };
 

@@ -37,22 +37,28 @@ std::optional<std::string_view> chain_text(const Decision& decision, OptText Res
 }
 
 // The decision that each triggering id names, found once per id: the first of
-// that decision_id in snapshot order. Only the ids that losses name are
-// looked up, and they are far fewer than the decisions.
+// that decision_id in snapshot order, which is the first of its run in
+// `decisions_by_id`. The named ids, sorted, are merged with that list.
 TextTable<std::size_t> link_decisions(const std::vector<const LossEvent*>& losses,
-                                      const std::vector<const Decision*>& decisions,
+                                      const std::vector<const Decision*>& decisions_by_id,
                                       std::vector<LinkedDecision>& linked) {
     TextTable<std::size_t> named;
+    std::vector<std::string_view> ids;
     for (const LossEvent* loss : losses) {
-        for (const std::string& id : loss->triggering_decision_ids) named.try_emplace(id, kUnlinked);
+        for (const std::string& id : loss->triggering_decision_ids) {
+            if (named.try_emplace(id, kUnlinked).second) ids.push_back(id);
+        }
     }
-    for (const Decision* decision : decisions) {
-        std::size_t* const found = named.find(decision->decision_id);
-        if (found == nullptr || *found != kUnlinked) continue;
-        *found = linked.size();
-        linked.push_back({.decision = decision,
-                          .model_reference = version_ref_text(decision->model_version_ref),
-                          .policy_reference = version_ref_text(decision->policy_version_ref)});
+    order_by_text(ids, [](std::string_view id) { return id; });
+    auto decision = decisions_by_id.begin();
+    for (const std::string_view id : ids) {
+        while (decision != decisions_by_id.end() && std::string_view((*decision)->decision_id) < id) ++decision;
+        if (decision == decisions_by_id.end()) break;
+        if ((*decision)->decision_id != id) continue;
+        *named.find(id) = linked.size();
+        linked.push_back({.decision = *decision,
+                          .model_reference = version_ref_text((*decision)->model_version_ref),
+                          .policy_reference = version_ref_text((*decision)->policy_version_ref)});
     }
     return named;
 }
@@ -188,7 +194,7 @@ void visit_decision_layer(const LossLineage& lineage, const LossLineage::Group& 
 // twice links its decision twice.
 LossLineage build_loss_lineage_index(const std::vector<const LossEvent*>& loss_events,
                                      const std::vector<const ClaimEvent*>& claim_events,
-                                     const std::vector<const Decision*>& decisions,
+                                     const std::vector<const Decision*>& decisions_by_id,
                                      const std::vector<const Grant*>& grants) {
     LossLineage lineage;
     lineage.losses = loss_events;
@@ -197,7 +203,7 @@ LossLineage build_loss_lineage_index(const std::vector<const LossEvent*>& loss_e
     sort_stably(lineage.claims, [](const ClaimEvent* a, const ClaimEvent* b) {
         return std::tie(a->loss_event_id, a->claim_id, a->insured) < std::tie(b->loss_event_id, b->claim_id, b->insured);
     });
-    const TextTable<std::size_t> named = link_decisions(lineage.losses, decisions, lineage.decisions);
+    const TextTable<std::size_t> named = link_decisions(lineage.losses, decisions_by_id, lineage.decisions);
     link_authorities(lineage.decisions, grants);
 
     std::size_t claim = 0;

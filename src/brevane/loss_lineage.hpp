@@ -54,11 +54,12 @@ struct LossLineage {
     std::vector<Group> groups;  // by ascending loss_id
 };
 
-// The lists in their snapshot order, `grants` in authority_id order; the
-// lineage refers to their events, which must outlive it.
+// The lists in their snapshot order, but `decisions` by ascending decision_id
+// (those that share one in snapshot order) and `grants` in authority_id
+// order; the lineage refers to their events, which must outlive it.
 LossLineage build_loss_lineage_index(const std::vector<const LossEvent*>& loss_events,
                                      const std::vector<const ClaimEvent*>& claim_events,
-                                     const std::vector<const Decision*>& decisions,
+                                     const std::vector<const Decision*>& decisions_by_id,
                                      const std::vector<const Grant*>& grants);
 
 // Hands `entry` the entries of the index in their snapshot order, `times`

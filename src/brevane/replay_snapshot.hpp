@@ -36,6 +36,10 @@ struct ReplaySnapshot {
     std::vector<const PolicyAmend*> active_policy_versions;
     std::vector<const ModelRegister*> active_model_versions;
     std::vector<const Decision*> decisions_up_to;
+    // The same decisions by ascending decision_id, those that share one in the
+    // order above: the responsibility index's order, and where the lineage and
+    // the checks look decision ids up.
+    std::vector<const Decision*> decisions_by_id;
     std::vector<const AuthoritySuspend*> active_suspensions;
     std::vector<const AuthorityExpire*> expired_authorities;
     ResponsibilityIndex responsibility_index;

@@ -28,7 +28,7 @@ struct ResponsibilityIndex {
     std::vector<const Decision*> chained;
 };
 
-// `decisions` in their snapshot order.
+// `decisions` in their snapshot order, or already by decision_id as well.
 ResponsibilityIndex build_responsibility_index(const std::vector<const Decision*>& decisions);
 
 // Hands `entry` each entry of the index, in its snapshot order.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace vyr {
 namespace {
 
@@ -90,6 +92,9 @@ struct Healthy {
         for (const PolicyAmend& version : policy_versions) snapshot.active_policy_versions.push_back(&version);
         for (const ModelRegister& version : model_versions) snapshot.active_model_versions.push_back(&version);
         for (const Decision& decision : decisions) snapshot.decisions_up_to.push_back(&decision);
+        snapshot.decisions_by_id = snapshot.decisions_up_to;
+        std::stable_sort(snapshot.decisions_by_id.begin(), snapshot.decisions_by_id.end(),
+                         [](const Decision* a, const Decision* b) { return a->decision_id < b->decision_id; });
         return snapshot;
     }
 };

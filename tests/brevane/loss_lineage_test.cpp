@@ -41,8 +41,11 @@ std::vector<LossLineageEntry> lineage(const std::vector<LossEvent>& losses, cons
         grant.authority_id = authority_id;
         grant_list.push_back(&grant);
     }
-    const LossLineage index =
-        build_loss_lineage_index(pointers(losses), pointers(claims), pointers(decisions), grant_list);
+    // The decisions by id, those that share one in list order.
+    std::vector<const Decision*> decisions_by_id = pointers(decisions);
+    std::stable_sort(decisions_by_id.begin(), decisions_by_id.end(),
+                     [](const Decision* a, const Decision* b) { return a->decision_id < b->decision_id; });
+    const LossLineage index = build_loss_lineage_index(pointers(losses), pointers(claims), decisions_by_id, grant_list);
     std::vector<LossLineageEntry> entries;
     visit_loss_lineage(index, [&entries](const LossLineageEntryView& e, std::uint64_t times) {
         EXPECT_GT(times, 0u);

@@ -57,12 +57,15 @@ struct Pair {
         s.active_policy_versions = pointers(policy_versions);
         s.active_model_versions = pointers(model_versions);
         s.decisions_up_to = pointers(decisions);
+        s.decisions_by_id = s.decisions_up_to;
+        std::stable_sort(s.decisions_by_id.begin(), s.decisions_by_id.end(),
+                         [](const Decision* a, const Decision* b) { return a->decision_id < b->decision_id; });
         s.active_suspensions = pointers(suspensions);
         s.expired_authorities = pointers(expiries);
         s.responsibility_index = build_responsibility_index(s.decisions_up_to);
         s.loss_events = pointers(losses);
         s.claim_events = pointers(claims);
-        s.loss_lineage_index = build_loss_lineage_index(s.loss_events, s.claim_events, s.decisions_up_to,
+        s.loss_lineage_index = build_loss_lineage_index(s.loss_events, s.claim_events, s.decisions_by_id,
                                                         pointers(grants));
         s.consequences = pointers(consequences);
         s.acquisitions = pointers(acquisitions);
