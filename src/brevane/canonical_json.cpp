@@ -75,7 +75,7 @@ void append_string_literal(TextBuffer& out, std::string_view text) {
     }
     char* const at = out.extend(text.size() + 2);
     at[0] = '"';
-    if (!text.empty()) std::memcpy(at + 1, text.data(), text.size());
+    copy_bytes(at + 1, text);
     at[text.size() + 1] = '"';
 }
 

@@ -97,11 +97,9 @@ bool parents_resolve(const std::vector<const Decision*>& decisions,
         parents.insert(parents.end(), decision->parent_decision_ids.begin(), decision->parent_decision_ids.end());
     }
     order_by_text(parents, [](std::string_view id) { return id; });
-    auto known = decisions_by_id.begin();
-    return std::all_of(parents.begin(), parents.end(), [&](std::string_view parent) {
-        while (known != decisions_by_id.end() && std::string_view((*known)->decision_id) < parent) ++known;
-        return known != decisions_by_id.end() && (*known)->decision_id == parent;
-    });
+    SortedTextCursor known(decisions_by_id, [](const Decision* d) -> const std::string& { return d->decision_id; });
+    return std::all_of(parents.begin(), parents.end(),
+                       [&known](std::string_view parent) { return known.find(parent) != nullptr; });
 }
 
 ConfidenceCheck active_authority_check(const std::vector<const Decision*>& decisions,

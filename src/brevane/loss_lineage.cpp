@@ -50,11 +50,10 @@ TextTable<std::size_t> link_decisions(const std::vector<const LossEvent*>& losse
         }
     }
     order_by_text(ids, [](std::string_view id) { return id; });
-    auto decision = decisions_by_id.begin();
+    SortedTextCursor first_of_id(decisions_by_id, [](const Decision* d) -> const std::string& { return d->decision_id; });
     for (const std::string_view id : ids) {
-        while (decision != decisions_by_id.end() && std::string_view((*decision)->decision_id) < id) ++decision;
-        if (decision == decisions_by_id.end()) break;
-        if ((*decision)->decision_id != id) continue;
+        const Decision* const* decision = first_of_id.find(id);
+        if (decision == nullptr) continue;
         *named.find(id) = linked.size();
         linked.push_back({.decision = *decision,
                           .model_reference = version_ref_text((*decision)->model_version_ref),
@@ -87,8 +86,11 @@ Fields fields(std::string_view reference, std::optional<std::string_view> princi
 // that decisions give, if it gives one there.
 using DecisionLayer = std::optional<Fields> (*)(const LinkedDecision&, const ChainField*);
 
+enum class LayerKind { Asset, Claim, OfDecision };
+
 struct Layer {
     std::string name;
+    LayerKind kind = LayerKind::OfDecision;
     DecisionLayer of_decision = nullptr;  // none for ASSET and CLAIM
     const ChainField* field = nullptr;    // a RESPONSIBILITY layer's chain field
 };
@@ -119,8 +121,8 @@ std::optional<Fields> responsibility_fields(const LinkedDecision& d, const Chain
 // The layers by their names' byte order, which is the index's order within a loss_id.
 std::vector<Layer> layers_in_order() {
     std::vector<Layer> layers = {
-        {.name = std::string(kAssetLayer)},
-        {.name = std::string(kClaimLayer)},
+        {.name = std::string(kAssetLayer), .kind = LayerKind::Asset},
+        {.name = std::string(kClaimLayer), .kind = LayerKind::Claim},
         {.name = std::string(kDecisionLayer), .of_decision = decision_fields},
         {.name = std::string(kModelLayer), .of_decision = model_fields},
         {.name = std::string(kPolicyLayer), .of_decision = policy_fields},
@@ -137,10 +139,25 @@ std::vector<Layer> layers_in_order() {
 
 using EntrySink = std::function<void(const LossLineageEntryView&, std::uint64_t)>;
 
+// An entry that a layer gives, before the layer's entries are sorted; `order`
+// is its place among them as they are made.
+struct Made {
+    std::string_view reference;
+    std::optional<std::string_view> principal;
+    std::uint64_t times;
+    std::size_t order;
+};
+
+// Lists that each group fills again, kept so that they are allocated once.
+struct Scratch {
+    std::vector<std::string_view> assets;
+    std::vector<Made> made;
+};
+
 // The ASSET entries, one per loss, by affected_asset; all of them lack a principal.
 void visit_assets(const LossLineage& lineage, const LossLineage::Group& group, std::string_view loss_id,
-                  std::string_view layer, const EntrySink& entry) {
-    std::vector<std::string_view> assets;
+                  std::string_view layer, std::vector<std::string_view>& assets, const EntrySink& entry) {
+    assets.clear();
     for (std::size_t i = group.losses_begin; i < group.losses_end; ++i) assets.push_back(lineage.losses[i]->affected_asset);
     std::sort(assets.begin(), assets.end());
     for (std::size_t first = 0; first < assets.size();) {
@@ -166,21 +183,18 @@ void visit_claims(const LossLineage& lineage, const LossLineage::Group& group, s
 // principal (an absent one as the empty text). Entries that tie keep the
 // namings' order: in MODEL and POLICY an absent and an empty principal tie.
 void visit_decision_layer(const LossLineage& lineage, const LossLineage::Group& group, std::string_view loss_id,
-                          const Layer& layer, const EntrySink& entry) {
-    struct Made {
-        std::string_view reference;
-        std::optional<std::string_view> principal;
-        std::uint64_t times;
-    };
-    std::vector<Made> made;
+                          const Layer& layer, std::vector<Made>& made, const EntrySink& entry) {
+    made.clear();
     for (std::size_t i = group.namings_begin; i < group.namings_end; ++i) {
         const LossLineage::Naming& naming = lineage.namings[i];
         if (const auto given = layer.of_decision(lineage.decisions[naming.decision], layer.field)) {
-            made.push_back({given->first, given->second, naming.times});
+            made.push_back({given->first, given->second, naming.times, made.size()});
         }
     }
-    std::stable_sort(made.begin(), made.end(), [](const Made& a, const Made& b) {
-        return std::tuple(a.reference, a.principal.value_or("")) < std::tuple(b.reference, b.principal.value_or(""));
+    // Ties fall back on the order made, which makes the sort stable.
+    std::sort(made.begin(), made.end(), [](const Made& a, const Made& b) {
+        return std::tuple(a.reference, a.principal.value_or(""), a.order) <
+               std::tuple(b.reference, b.principal.value_or(""), b.order);
     });
     for (const Made& m : made) {
         entry({.loss_event_id = loss_id, .layer = layer.name, .reference = m.reference, .principal = m.principal},
@@ -237,15 +251,20 @@ LossLineage build_loss_lineage_index(const std::vector<const LossEvent*>& loss_e
 
 void visit_loss_lineage(const LossLineage& lineage, const EntrySink& entry) {
     const std::vector<Layer> layers = layers_in_order();
+    Scratch scratch;
     for (const LossLineage::Group& group : lineage.groups) {
         const std::string_view loss_id = lineage.losses[group.losses_begin]->loss_id;
         for (const Layer& layer : layers) {
-            if (layer.name == kAssetLayer) {
-                visit_assets(lineage, group, loss_id, layer.name, entry);
-            } else if (layer.name == kClaimLayer) {
-                visit_claims(lineage, group, loss_id, layer.name, entry);
-            } else {
-                visit_decision_layer(lineage, group, loss_id, layer, entry);
+            switch (layer.kind) {
+                case LayerKind::Asset:
+                    visit_assets(lineage, group, loss_id, layer.name, scratch.assets, entry);
+                    break;
+                case LayerKind::Claim:
+                    visit_claims(lineage, group, loss_id, layer.name, entry);
+                    break;
+                case LayerKind::OfDecision:
+                    visit_decision_layer(lineage, group, loss_id, layer, scratch.made, entry);
+                    break;
             }
         }
     }

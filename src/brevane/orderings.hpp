@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "auth_events/event.hpp"
@@ -69,5 +70,32 @@ void order_by_text(std::vector<Item>& items, TextOf text_of) {
     for (const Keyed& k : keyed) ordered.push_back(std::move(items[k.position]));
     items = std::move(ordered);
 }
+
+// Finds items of a list sorted by a text, for texts asked in ascending order,
+// by walking the list once alongside them. The items point at records that
+// need not lie in memory in the list's order: those ahead are fetched early.
+template <class Item, class TextOf>
+class SortedTextCursor {
+public:
+    SortedTextCursor(const std::vector<Item>& items, TextOf text_of) : items_(items), text_of_(text_of) {}
+
+    // The first item whose text is `text`, or none.
+    const Item* find(std::string_view text) {
+        constexpr std::size_t kAhead = 8;
+        while (next_ < items_.size() && std::string_view(text_of_(items_[next_])) < text) {
+            if constexpr (std::is_pointer_v<Item>) {
+                if (next_ + kAhead < items_.size()) __builtin_prefetch(items_[next_ + kAhead]);
+            }
+            ++next_;
+        }
+        if (next_ == items_.size() || std::string_view(text_of_(items_[next_])) != text) return nullptr;
+        return &items_[next_];
+    }
+
+private:
+    const std::vector<Item>& items_;
+    TextOf text_of_;
+    std::size_t next_ = 0;
+};
 
 }  // namespace vyr

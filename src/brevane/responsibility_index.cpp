@@ -67,7 +67,13 @@ void visit_responsibility_index(const ResponsibilityIndex& index,
                                 const std::function<void(const ResponsibilityEntryView&)>& entry) {
     const std::vector<const Decision*>& chained = index.chained;
     std::vector<ResponsibilityEntryView> of_type;
+    // The decisions come by id, not as they lie in memory: each one and its
+    // chain are fetched a few decisions ahead.
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < std::min(kAhead, chained.size()); ++i) __builtin_prefetch(chained[i]);
     for (std::size_t first = 0; first < chained.size();) {
+        if (first + kAhead < chained.size()) __builtin_prefetch(chained[first + kAhead]);
+        if (first + kAhead / 2 < chained.size()) __builtin_prefetch(&*chained[first + kAhead / 2]->responsibility_chain);
         std::size_t end = first + 1;
         while (end < chained.size() && chained[end]->decision_id == chained[first]->decision_id) ++end;
         visit_group(std::span(chained).subspan(first, end - first), of_type, entry);

@@ -13,6 +13,24 @@
 
 namespace vyr {
 
+// Copies `bytes` to `to`. Most pieces of the canonical text are a few bytes
+// long: those are copied in two overlapping words, without a call.
+inline void copy_bytes(char* to, std::string_view bytes) {
+    const char* from = bytes.data();
+    const std::size_t size = bytes.size();
+    if (size > 16) {
+        std::memcpy(to, from, size);
+    } else if (size >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + size - 8, from + size - 8, 8);
+    } else if (size >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + size - 4, from + size - 4, 4);
+    } else {
+        for (std::size_t i = 0; i < size; ++i) to[i] = from[i];
+    }
+}
+
 class TextBuffer {
 public:
     TextBuffer() = default;
@@ -28,9 +46,7 @@ public:
         size_ += count;
         return at;
     }
-    void append(std::string_view piece) {
-        if (!piece.empty()) std::memcpy(extend(piece.size()), piece.data(), piece.size());
-    }
+    void append(std::string_view piece) { copy_bytes(extend(piece.size()), piece); }
     void push_back(char c) { *extend(1) = c; }
 
     std::string_view view() const { return {data_.get(), size_}; }

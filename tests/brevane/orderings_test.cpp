@@ -154,5 +154,20 @@ TEST(Orderings, LongListsAreStableLikeShortOnes) {
     EXPECT_EQ(texts(list, &Decision::outcome), expected);
 }
 
+TEST(SortedTextCursor, FindsTheFirstItemOfEachTextAskedInAscendingOrder) {
+    const std::vector<std::pair<std::string, int>> items = {{"", 0}, {"a", 1}, {"a", 2}, {"ab", 3}, {"c", 4}};
+    SortedTextCursor cursor(items, [](const std::pair<std::string, int>& item) -> const std::string& { return item.first; });
+    EXPECT_EQ(cursor.find("")->second, 0);
+    EXPECT_EQ(cursor.find("a")->second, 1);
+    // Asking again for the same text finds the same item.
+    EXPECT_EQ(cursor.find("a")->second, 1);
+    EXPECT_EQ(cursor.find("aa"), nullptr);
+    EXPECT_EQ(cursor.find("ab")->second, 3);
+    EXPECT_EQ(cursor.find("b"), nullptr);
+    EXPECT_EQ(cursor.find("c")->second, 4);
+    EXPECT_EQ(cursor.find("d"), nullptr);
+    EXPECT_EQ(cursor.find("e"), nullptr);
+}
+
 }  // namespace
 }  // namespace vyr
