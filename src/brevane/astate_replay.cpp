@@ -56,10 +56,12 @@ Assembly assemble(const ReplaySequence& sequence, std::uint64_t target_t_ms, std
     AuthorityState state = fold_events(sequence);
     order_fold_lists(state);
 
-    std::vector<const AuthoritySuspend*> active_suspensions = collect_active_suspensions(state.suspensions, target_t_ms);
+    std::vector<const AuthoritySuspend*> active_suspensions =
+        collect_active_suspensions(state.suspensions, target_t_ms);
     std::vector<const AuthorityExpire*> expired_authorities = collect_expired_authorities(state.expiries, target_t_ms);
     std::vector<const Decision*> decisions_by_id = state.decisions;
-    order_by_text(decisions_by_id, [](const Decision* decision) -> const std::string& { return decision->decision_id; });
+    order_by_text(decisions_by_id,
+                  [](const Decision* decision) -> const std::string& { return decision->decision_id; });
     ResponsibilityIndex responsibility_index = build_responsibility_index(decisions_by_id);
     LossLineage loss_lineage_index =
         build_loss_lineage_index(state.loss_events, state.claim_events, decisions_by_id, state.grants);
@@ -114,17 +116,14 @@ SnapshotSummary summary(const ReplaySnapshot& snapshot) {
 
 }  // namespace
 
-std::string_view verdict_name(ReplayVerdict verdict) {
-    return kVerdictNames[static_cast<std::size_t>(verdict)];
-}
+std::string_view verdict_name(ReplayVerdict verdict) { return kVerdictNames[static_cast<std::size_t>(verdict)]; }
 
 ReplayOutcome replay_authority_state(const std::vector<AuthEvent>& events, std::uint64_t target_t_ms,
                                      std::string tenant_id, std::string tenant_root_principal) {
     const ReplaySequence sequence = select_events(events, target_t_ms);
     Assembly assembly = assemble(sequence, target_t_ms, std::move(tenant_id), tenant_root_principal);
     fill_snapshot_digests(assembly.snapshot);
-    const ReplayVerdict verdict =
-        determine_verdict(assembly.conflict_count, assembly.incomplete, assembly.evaluation);
+    const ReplayVerdict verdict = determine_verdict(assembly.conflict_count, assembly.incomplete, assembly.evaluation);
     Confidence confidence = compute_confidence(assembly.snapshot, assembly.evaluation.excluded.size(), sequence);
     return ReplayOutcome{
         .snapshot = summary(assembly.snapshot),

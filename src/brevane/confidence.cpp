@@ -102,8 +102,7 @@ bool parents_resolve(const std::vector<const Decision*>& decisions,
                        [&known](std::string_view parent) { return known.find(parent) != nullptr; });
 }
 
-ConfidenceCheck active_authority_check(const std::vector<const Decision*>& decisions,
-                                       const ReplaySequence& sequence) {
+ConfidenceCheck active_authority_check(const std::vector<const Decision*>& decisions, const ReplaySequence& sequence) {
     const std::vector<bool> covered = decisions_covered(decisions, sequence);
     std::size_t uncovered = 0;
     std::string ids;

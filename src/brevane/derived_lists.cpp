@@ -61,7 +61,9 @@ std::vector<Revocation> collect_active_revocations(const std::map<std::string_vi
                                                    std::uint64_t target_t_ms) {
     std::vector<Revocation> list;
     for (const auto& [authority_id, revoked_at_ms] : revocations) {
-        if (revoked_at_ms <= target_t_ms) list.push_back({.authority_id = authority_id, .revoked_at_ms = revoked_at_ms});
+        if (revoked_at_ms <= target_t_ms) {
+            list.push_back({.authority_id = authority_id, .revoked_at_ms = revoked_at_ms});
+        }
     }
     return list;
 }

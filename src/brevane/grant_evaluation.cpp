@@ -157,8 +157,8 @@ GrantEvaluation evaluate_grants(const AuthorityState& state, std::uint64_t targe
                 evaluation.provenance_broken_found = true;
                 break;
             case ChainOutcome::RevokedAncestor:
-                evaluation.excluded.push_back(ExcludedAuthority{.authority_id = authority_id,
-                                                                .reason = std::string(kRevokedChain)});
+                evaluation.excluded.push_back(
+                    ExcludedAuthority{.authority_id = authority_id, .reason = std::string(kRevokedChain)});
                 evaluation.revoked_chain_found = true;
                 break;
         }

@@ -172,7 +172,9 @@ std::vector<GrantSpan> grant_spans(const ReplaySequence& sequence, const Lifecyc
         const std::uint32_t principal = text_number(names.principals, grant->granted_to);
         // A capability listed twice covers nothing more.
         capabilities.clear();
-        for (const std::string& capability : grant->scope) capabilities.push_back(text_number(names.capabilities, capability));
+        for (const std::string& capability : grant->scope) {
+            capabilities.push_back(text_number(names.capabilities, capability));
+        }
         std::sort(capabilities.begin(), capabilities.end());
         capabilities.erase(std::unique(capabilities.begin(), capabilities.end()), capabilities.end());
         for (const std::uint32_t capability : capabilities) {
@@ -298,8 +300,7 @@ std::size_t group_end(const std::vector<Entry>& list, std::size_t first) {
 
 }  // namespace
 
-std::vector<bool> decisions_covered(const std::vector<const Decision*>& decisions,
-                                    const ReplaySequence& sequence) {
+std::vector<bool> decisions_covered(const std::vector<const Decision*>& decisions, const ReplaySequence& sequence) {
     const Lifecycles lifecycles = collect_lifecycles(sequence);
     Names names;
     const std::vector<GrantSpan> spans = grant_spans(sequence, lifecycles, names);

@@ -50,7 +50,8 @@ TextTable<std::size_t> link_decisions(const std::vector<const LossEvent*>& losse
         }
     }
     order_by_text(ids, [](std::string_view id) { return id; });
-    SortedTextCursor first_of_id(decisions_by_id, [](const Decision* d) -> const std::string& { return d->decision_id; });
+    SortedTextCursor first_of_id(decisions_by_id,
+                                 [](const Decision* d) -> const std::string& { return d->decision_id; });
     for (const std::string_view id : ids) {
         const Decision* const* decision = first_of_id.find(id);
         if (decision == nullptr) continue;
@@ -66,14 +67,18 @@ TextTable<std::size_t> link_decisions(const std::vector<const LossEvent*>& losse
 // authority_id order.
 void link_authorities(std::vector<LinkedDecision>& linked, const std::vector<const Grant*>& grants) {
     TextTable<const Grant*> first_grant_to(linked.size());
-    for (const LinkedDecision& decision : linked) first_grant_to.try_emplace(decision.decision->actor_principal, nullptr);
+    for (const LinkedDecision& decision : linked) {
+        first_grant_to.try_emplace(decision.decision->actor_principal, nullptr);
+    }
     for (const Grant* grant : grants) {
         const Grant** const found = first_grant_to.find(grant->granted_to);
         if (found != nullptr && *found == nullptr) *found = grant;
     }
     for (LinkedDecision& decision : linked) {
         const Grant* grant = *first_grant_to.find(decision.decision->actor_principal);
-        if (grant != nullptr) decision.authority_reference = grant->granted_by + std::string(kGrantArrow) + grant->granted_to;
+        if (grant != nullptr) {
+            decision.authority_reference = grant->granted_by + std::string(kGrantArrow) + grant->granted_to;
+        }
     }
 }
 
@@ -158,7 +163,9 @@ struct Scratch {
 void visit_assets(const LossLineage& lineage, const LossLineage::Group& group, std::string_view loss_id,
                   std::string_view layer, std::vector<std::string_view>& assets, const EntrySink& entry) {
     assets.clear();
-    for (std::size_t i = group.losses_begin; i < group.losses_end; ++i) assets.push_back(lineage.losses[i]->affected_asset);
+    for (std::size_t i = group.losses_begin; i < group.losses_end; ++i) {
+        assets.push_back(lineage.losses[i]->affected_asset);
+    }
     std::sort(assets.begin(), assets.end());
     for (std::size_t first = 0; first < assets.size();) {
         std::size_t end = first + 1;
@@ -215,7 +222,8 @@ LossLineage build_loss_lineage_index(const std::vector<const LossEvent*>& loss_e
     order_by_text(lineage.losses, [](const LossEvent* loss) -> const std::string& { return loss->loss_id; });
     lineage.claims = claim_events;
     sort_stably(lineage.claims, [](const ClaimEvent* a, const ClaimEvent* b) {
-        return std::tie(a->loss_event_id, a->claim_id, a->insured) < std::tie(b->loss_event_id, b->claim_id, b->insured);
+        return std::tie(a->loss_event_id, a->claim_id, a->insured) <
+               std::tie(b->loss_event_id, b->claim_id, b->insured);
     });
     const TextTable<std::size_t> named = link_decisions(lineage.losses, decisions_by_id, lineage.decisions);
     link_authorities(lineage.decisions, grants);

@@ -48,7 +48,7 @@ struct LossLineage {
     };
 
     std::vector<LinkedDecision> decisions;
-    std::vector<const LossEvent*> losses;  // by loss_id; those that share one in snapshot order
+    std::vector<const LossEvent*> losses;   // by loss_id; those that share one in snapshot order
     std::vector<const ClaimEvent*> claims;  // the claims of each group, by claim_id and insured
     std::vector<Naming> namings;
     std::vector<Group> groups;  // by ascending loss_id

@@ -18,8 +18,7 @@ void order_by_time_then(std::vector<const Event*>& list, std::string Event::*id)
 
 // Events of one kind, by an identifier and then by a version as a number.
 template <class Event>
-void order_by_id_then_version(std::vector<const Event*>& list, std::string Event::*id,
-                              std::uint32_t Event::*version) {
+void order_by_id_then_version(std::vector<const Event*>& list, std::string Event::*id, std::uint32_t Event::*version) {
     sort_stably(list, [id, version](const Event* a, const Event* b) {
         return std::tuple(std::string_view(a->*id), a->*version) < std::tuple(std::string_view(b->*id), b->*version);
     });

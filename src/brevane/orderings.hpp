@@ -17,14 +17,14 @@ namespace vyr {
 // The lists of the replay that are not made in their order: those that the
 // fold appends to in replay order, and principals_with_authority, which is
 // made in authority_id order. Each list holds the events its records copy.
-void order_principals_with_authority(std::vector<const Grant*>& list);  // granted_to, authority_id
-void order_policy_versions(std::vector<const PolicyAmend*>& list);     // policy_id, version
-void order_model_versions(std::vector<const ModelRegister*>& list);    // model_id, version
-void order_decisions(std::vector<const Decision*>& list);              // at_ms, decision_id
-void order_loss_events(std::vector<const LossEvent*>& list);           // at_ms, loss_id
-void order_claim_events(std::vector<const ClaimEvent*>& list);         // at_ms, claim_id
-void order_consequences(std::vector<const Consequence*>& list);        // at_ms, consequence_id
-void order_acquisitions(std::vector<const EnterpriseAcquisition*>& list);    // at_ms, acquisition_id
+void order_principals_with_authority(std::vector<const Grant*>& list);        // granted_to, authority_id
+void order_policy_versions(std::vector<const PolicyAmend*>& list);            // policy_id, version
+void order_model_versions(std::vector<const ModelRegister*>& list);           // model_id, version
+void order_decisions(std::vector<const Decision*>& list);                     // at_ms, decision_id
+void order_loss_events(std::vector<const LossEvent*>& list);                  // at_ms, loss_id
+void order_claim_events(std::vector<const ClaimEvent*>& list);                // at_ms, claim_id
+void order_consequences(std::vector<const Consequence*>& list);               // at_ms, consequence_id
+void order_acquisitions(std::vector<const EnterpriseAcquisition*>& list);     // at_ms, acquisition_id
 void order_model_influences(std::vector<const ModelInfluenceRecord*>& list);  // at_ms, influence_id
 
 // Sorts stably; a list already in order is only checked, which is the common case.

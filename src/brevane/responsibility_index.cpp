@@ -73,7 +73,9 @@ void visit_responsibility_index(const ResponsibilityIndex& index,
     for (std::size_t i = 0; i < std::min(kAhead, chained.size()); ++i) __builtin_prefetch(chained[i]);
     for (std::size_t first = 0; first < chained.size();) {
         if (first + kAhead < chained.size()) __builtin_prefetch(chained[first + kAhead]);
-        if (first + kAhead / 2 < chained.size()) __builtin_prefetch(&*chained[first + kAhead / 2]->responsibility_chain);
+        if (first + kAhead / 2 < chained.size()) {
+            __builtin_prefetch(&*chained[first + kAhead / 2]->responsibility_chain);
+        }
         std::size_t end = first + 1;
         while (end < chained.size() && chained[end]->decision_id == chained[first]->decision_id) ++end;
         visit_group(std::span(chained).subspan(first, end - first), of_type, entry);

@@ -84,8 +84,8 @@ void write_record(Out& out, const DelegationNode& record) {
 }
 
 template <class Out>
-void write_policy_version(Out& out, std::string_view policy_id, std::uint32_t version,
-                          std::string_view content_hash, std::uint64_t amended_at_ms, std::string_view amended_by) {
+void write_policy_version(Out& out, std::string_view policy_id, std::uint32_t version, std::string_view content_hash,
+                          std::uint64_t amended_at_ms, std::string_view amended_by) {
     out.number("amended_at_ms", amended_at_ms);
     out.text("amended_by", amended_by);
     out.text("content_hash", content_hash);
@@ -126,8 +126,8 @@ void write_record(Out& out, const ModelVersion& record) {
 // The ModelVersion that the event makes.
 template <class Out>
 void write_record(Out& out, const ModelRegister& event) {
-    write_model_version(out, event.model_id, event.version, event.weight_hash, event.training_fingerprint,
-                        event.at_ms, event.registered_by);
+    write_model_version(out, event.model_id, event.version, event.weight_hash, event.training_fingerprint, event.at_ms,
+                        event.registered_by);
 }
 
 template <class Out>
@@ -154,7 +154,8 @@ void write_record(Out& out, const Decision_& record) {
     if (!record.parent_decision_ids.empty()) out.texts("parent_decision_ids", record.parent_decision_ids);
     out.version_ref("policy_version_ref", record.policy_version_ref);
     if (record.responsibility_chain) {
-        out.nested("responsibility_chain", [&record](auto& chain) { write_record(chain, *record.responsibility_chain); });
+        out.nested("responsibility_chain",
+                   [&record](auto& chain) { write_record(chain, *record.responsibility_chain); });
     }
     out.text("subject", record.subject);
 }

@@ -152,7 +152,8 @@ void write_snapshot_head(const ReplaySnapshot& snapshot, TextChunks& out) {
     out.text().append("[]");
     if (snapshot.dissolution != nullptr) {
         members.begin("dissolution");
-        append_record_text(out.text(), [&snapshot](RecordText& record) { write_record(record, *snapshot.dissolution); });
+        append_record_text(out.text(),
+                           [&snapshot](RecordText& record) { write_record(record, *snapshot.dissolution); });
     }
     events_unless_empty(members, "expired_authorities", snapshot.expired_authorities);
     write_text_member(members, "format", kSnapshotFormat);
@@ -165,7 +166,9 @@ void write_snapshot_head(const ReplaySnapshot& snapshot, TextChunks& out) {
         write_principal_authority(record, grant->granted_to, grant->authority_id, grant->scope);
     });
     // Only decisions that give entries are held.
-    if (!snapshot.responsibility_index.chained.empty()) write_responsibility_index(members, snapshot.responsibility_index);
+    if (!snapshot.responsibility_index.chained.empty()) {
+        write_responsibility_index(members, snapshot.responsibility_index);
+    }
 }
 
 // Neither the envelope nor the state id.

@@ -15,10 +15,10 @@
 
 #include "brevane/canonical_json.hpp"
 #include "brevane/chain_fields.hpp"
-#include "brevane/plain_cover.hpp"
-#include "brevane/snapshot_samples.hpp"
 #include "brevane/hex.hpp"
+#include "brevane/plain_cover.hpp"
 #include "brevane/sha3.hpp"
+#include "brevane/snapshot_samples.hpp"
 
 namespace vyr {
 namespace {
@@ -228,24 +228,28 @@ TEST(ReplayAuthorityState, HandsEveryListToTheSnapshotInItsOrder) {
         const std::size_t from = text.find("\"" + key + "\":");
         const std::size_t to = text.find(",\"" + next_key + "\":", from);
         return from == std::string::npos || to == std::string::npos ? std::string("<missing>")
-                                                                     : text.substr(from, to - from);
+                                                                    : text.substr(from, to - from);
     };
     EXPECT_EQ(member("principals_with_authority", "responsibility_index"),
               R"("principals_with_authority":[{"authority_id":"g2","effective_scope":["pay"],"principal_id":"amy"},)"
               R"({"authority_id":"g1","effective_scope":["pay"],"principal_id":"zed"}])");
-    EXPECT_EQ(member("active_policy_versions", "active_revocations"),
-              R"("active_policy_versions":[{"amended_at_ms":3,"amended_by":"","content_hash":"","policy_id":"p","version":9},)"
-              R"({"amended_at_ms":2,"amended_by":"","content_hash":"","policy_id":"p","version":10}])");
+    EXPECT_EQ(
+        member("active_policy_versions", "active_revocations"),
+        R"("active_policy_versions":[{"amended_at_ms":3,"amended_by":"","content_hash":"","policy_id":"p","version":9},)"
+        R"({"amended_at_ms":2,"amended_by":"","content_hash":"","policy_id":"p","version":10}])");
     const std::size_t d1 = text.find(R"("decision_id":"d1")");
     const std::size_t d2 = text.find(R"("decision_id":"d2")");
     EXPECT_LT(d1, d2);
-    EXPECT_EQ(member("responsibility_index", "signature_envelope"),
-              R"("responsibility_index":[{"at_ms":7,"decision_id":"d1","principal":"amy","responsibility_type":"EXECUTION"},)"
-              R"({"at_ms":7,"decision_id":"d1","principal":"sam","responsibility_type":"SUPERVISION"}])");
+    EXPECT_EQ(
+        member("responsibility_index", "signature_envelope"),
+        R"("responsibility_index":[{"at_ms":7,"decision_id":"d1","principal":"amy","responsibility_type":"EXECUTION"},)"
+        R"({"at_ms":7,"decision_id":"d1","principal":"sam","responsibility_type":"SUPERVISION"}])");
     // By layer: ASSET, AUTHORITY, DECISION, MODEL, POLICY, then the responsibilities.
     EXPECT_EQ(member("loss_lineage_index", "principals_with_authority"),
               R"("loss_lineage_index":[{"layer":"ASSET","loss_event_id":"l1","reference":"vault"},)"
-              R"({"layer":"AUTHORITY","loss_event_id":"l1","principal":"amy","reference":"root )" "\xe2\x86\x92" R"( amy"},)"
+              R"({"layer":"AUTHORITY","loss_event_id":"l1","principal":"amy","reference":"root )"
+              "\xe2\x86\x92"
+              R"( amy"},)"
               R"({"layer":"DECISION","loss_event_id":"l1","principal":"amy","reference":"d1"},)"
               R"({"layer":"MODEL","loss_event_id":"l1","reference":":0"},)"
               R"({"layer":"POLICY","loss_event_id":"l1","reference":":0"},)"
@@ -341,7 +345,8 @@ Reference reference_replay(const std::vector<AuthEvent>& events, std::uint64_t t
                 if (e->outcome == "revoked") revocations.insert_or_assign(authority_id, e->at_ms);
             }
         } else if (const auto* e = std::get_if<PolicyAmend>(event)) {
-            s.active_policy_versions.push_back({e->policy_id, e->new_version, e->content_hash, e->at_ms, e->amended_by});
+            s.active_policy_versions.push_back(
+                {e->policy_id, e->new_version, e->content_hash, e->at_ms, e->amended_by});
         } else if (const auto* e = std::get_if<ModelRegister>(event)) {
             s.active_model_versions.push_back(
                 {e->model_id, e->version, e->weight_hash, e->training_fingerprint, e->at_ms, e->registered_by});
@@ -365,11 +370,11 @@ Reference reference_replay(const std::vector<AuthEvent>& events, std::uint64_t t
         } else if (const auto* e = std::get_if<ModelInfluenceRecord>(event)) {
             s.model_influences.push_back({e->influence_id, e->decision_id, e->model_id, e->model_version,
                                           e->attribution_frame, e->feature_attribution, e->prediction_score,
-                                          e->decision_threshold, e->counterfactual_probes, e->at_ms,
-                                          e->recognized_by});
+                                          e->decision_threshold, e->counterfactual_probes, e->at_ms, e->recognized_by});
         } else if (const auto* e = std::get_if<EnterpriseDissolution>(event)) {
-            s.dissolution = DissolutionRecord{e->dissolution_id, e->dissolved_tenant_id, e->dissolved_root_principal,
-                                              e->dissolution_reason, e->successor_in_interest, e->at_ms};
+            s.dissolution =
+                DissolutionRecord{e->dissolution_id,     e->dissolved_tenant_id,   e->dissolved_root_principal,
+                                  e->dissolution_reason, e->successor_in_interest, e->at_ms};
         } else if (const auto* e = std::get_if<ClaimEvent>(event)) {
             s.claim_events.push_back({e->claim_id, e->loss_event_id, e->claim_amount, e->claim_status, e->insurer,
                                       e->insured, e->at_ms, e->filed_by});
@@ -428,12 +433,12 @@ Reference reference_replay(const std::vector<AuthEvent>& events, std::uint64_t t
             (std::string(broken) == "revoked_chain" ? revoked_chain : provenance_broken) = true;
         }
     }
-    ref.verdict = conflicts > 0        ? ReplayVerdict::AuthorityConflict
-                  : revoked_chain      ? ReplayVerdict::RevokedChain
-                  : provenance_broken  ? ReplayVerdict::ProvenanceBroken
-                  : policy_missing     ? ReplayVerdict::PolicyMissing
-                  : incomplete         ? ReplayVerdict::Incomplete
-                                       : ReplayVerdict::Valid;
+    ref.verdict = conflicts > 0       ? ReplayVerdict::AuthorityConflict
+                  : revoked_chain     ? ReplayVerdict::RevokedChain
+                  : provenance_broken ? ReplayVerdict::ProvenanceBroken
+                  : policy_missing    ? ReplayVerdict::PolicyMissing
+                  : incomplete        ? ReplayVerdict::Incomplete
+                                      : ReplayVerdict::Valid;
 
     std::size_t index = 0;
     for (const auto& [id, grant] : grants) {
@@ -462,15 +467,16 @@ Reference reference_replay(const std::vector<AuthEvent>& events, std::uint64_t t
                  field.field == &ResponsibilityChain::delegated_from ? principal : std::nullopt});
         }
     }
-    sort_by(s.responsibility_index, [](const ResponsibilityEntry& e) {
-        return std::tie(e.decision_id, e.responsibility_type, e.principal);
-    });
+    sort_by(s.responsibility_index,
+            [](const ResponsibilityEntry& e) { return std::tie(e.decision_id, e.responsibility_type, e.principal); });
 
     for (const LossEventRecord& loss : s.loss_events) {
         std::vector<LossLineageEntry>& out = s.loss_lineage_index;
         out.push_back({loss.loss_id, "ASSET", loss.affected_asset, std::nullopt});
         for (const ClaimEventRecord& claim : s.claim_events) {
-            if (claim.loss_event_id == loss.loss_id) out.push_back({loss.loss_id, "CLAIM", claim.claim_id, claim.insured});
+            if (claim.loss_event_id == loss.loss_id) {
+                out.push_back({loss.loss_id, "CLAIM", claim.claim_id, claim.insured});
+            }
         }
         for (const std::string& x : loss.triggering_decision_ids) {
             const auto d = std::find_if(s.decisions_up_to.begin(), s.decisions_up_to.end(),
@@ -484,8 +490,8 @@ Reference reference_replay(const std::vector<AuthEvent>& events, std::uint64_t t
                            chain_text(d->responsibility_chain, &ResponsibilityChain::policy_owner)});
             for (const auto& [id, grant] : grants) {
                 if (grant.granted_to != d->actor_principal) continue;
-                out.push_back({loss.loss_id, "AUTHORITY", grant.granted_by + " \u2192 " + grant.granted_to,
-                               d->actor_principal});
+                out.push_back(
+                    {loss.loss_id, "AUTHORITY", grant.granted_by + " \u2192 " + grant.granted_to, d->actor_principal});
                 break;
             }
             for (const ChainField& field : kChainFields) {
@@ -503,8 +509,9 @@ Reference reference_replay(const std::vector<AuthEvent>& events, std::uint64_t t
 
     const auto resolves = [&s](const VersionRef& ref, bool policy) {
         if (policy) {
-            return std::any_of(s.active_policy_versions.begin(), s.active_policy_versions.end(),
-                               [&ref](const PolicyVersion& v) { return v.policy_id == ref.id && v.version == ref.version; });
+            return std::any_of(
+                s.active_policy_versions.begin(), s.active_policy_versions.end(),
+                [&ref](const PolicyVersion& v) { return v.policy_id == ref.id && v.version == ref.version; });
         }
         return std::any_of(s.active_model_versions.begin(), s.active_model_versions.end(),
                            [&ref](const ModelVersion& v) { return v.model_id == ref.id && v.version == ref.version; });
@@ -549,8 +556,11 @@ std::vector<AuthEvent> random_events(std::mt19937& random) {
             case 0:
             case 1:
             case 2: {
-                Grant g{.at_ms = time(), .authority_id = authorities[pick(4)], .granted_by = principals[pick(4)],
-                        .granted_to = principals[pick(4)], .effective_expiry_at_ms = pick(2) == 0 ? time() : 100};
+                Grant g{.at_ms = time(),
+                        .authority_id = authorities[pick(4)],
+                        .granted_by = principals[pick(4)],
+                        .granted_to = principals[pick(4)],
+                        .effective_expiry_at_ms = pick(2) == 0 ? time() : 100};
                 for (std::size_t c = pick(3); c > 0; --c) g.scope.push_back(capabilities[pick(2)]);
                 if (pick(3) == 0) g.policy_basis = pick(2) == 0 ? "p1" : "p2";
                 events.push_back(std::move(g));
@@ -564,69 +574,104 @@ std::vector<AuthEvent> random_events(std::mt19937& random) {
                 if (pick(3) == 0) events.push_back(PolicyDeprecate{.at_ms = time(), .policy_id = "p1"});
                 break;
             case 5:
-                events.push_back(Challenge{.at_ms = time(), .challenge_id = pick(2) == 0 ? "c1" : "c2",
-                                           .authority_id = authorities[pick(4)]});
-                events.push_back(ChallengeResolved{
-                    .at_ms = time(), .challenge_id = pick(2) == 0 ? "c1" : "c2", .outcome = pick(2) == 0 ? "revoked" : "kept"});
+                events.push_back(Challenge{
+                    .at_ms = time(), .challenge_id = pick(2) == 0 ? "c1" : "c2", .authority_id = authorities[pick(4)]});
+                events.push_back(ChallengeResolved{.at_ms = time(),
+                                                   .challenge_id = pick(2) == 0 ? "c1" : "c2",
+                                                   .outcome = pick(2) == 0 ? "revoked" : "kept"});
                 break;
             case 6:
-                events.push_back(PolicyAmend{.at_ms = time(), .policy_id = pick(2) == 0 ? "p1" : "p10",
+                events.push_back(PolicyAmend{.at_ms = time(),
+                                             .policy_id = pick(2) == 0 ? "p1" : "p10",
                                              .new_version = static_cast<std::uint32_t>(pick(3) * 5),
-                                             .content_hash = text(), .amended_by = text()});
+                                             .content_hash = text(),
+                                             .amended_by = text()});
                 break;
             case 7:
-                events.push_back(ModelRegister{.at_ms = time(), .model_id = "m", .version = static_cast<std::uint32_t>(pick(2)),
-                                               .weight_hash = text(), .training_fingerprint = text(), .registered_by = text()});
+                events.push_back(ModelRegister{.at_ms = time(),
+                                               .model_id = "m",
+                                               .version = static_cast<std::uint32_t>(pick(2)),
+                                               .weight_hash = text(),
+                                               .training_fingerprint = text(),
+                                               .registered_by = text()});
                 break;
             case 8:
-                events.push_back(AuthoritySuspend{.at_ms = time(), .authority_id = authorities[pick(4)],
-                                                  .suspended_by = text(), .reason = maybe(), .reason_category = maybe()});
+                events.push_back(AuthoritySuspend{.at_ms = time(),
+                                                  .authority_id = authorities[pick(4)],
+                                                  .suspended_by = text(),
+                                                  .reason = maybe(),
+                                                  .reason_category = maybe()});
                 break;
             case 9:
                 events.push_back(AuthorityReinstate{.at_ms = time(), .authority_id = authorities[pick(4)]});
                 break;
             case 10:
-                events.push_back(AuthorityExpire{.at_ms = time(), .authority_id = authorities[pick(4)],
-                                                 .expired_by = text(), .expiry_type = maybe()});
+                events.push_back(AuthorityExpire{.at_ms = time(),
+                                                 .authority_id = authorities[pick(4)],
+                                                 .expired_by = text(),
+                                                 .expiry_type = maybe()});
                 break;
             case 11:
             case 12: {
-                LossEvent loss{.at_ms = time(), .loss_id = loss_ids[pick(3)], .affected_asset = text(),
-                               .loss_amount = maybe(), .loss_category = text(), .recognized_by = text()};
+                LossEvent loss{.at_ms = time(),
+                               .loss_id = loss_ids[pick(3)],
+                               .affected_asset = text(),
+                               .loss_amount = maybe(),
+                               .loss_category = text(),
+                               .recognized_by = text()};
                 for (std::size_t n = pick(4); n > 0; --n) loss.triggering_decision_ids.push_back(decision_ids[pick(4)]);
                 events.push_back(std::move(loss));
                 break;
             }
             case 13:
-                events.push_back(ClaimEvent{.at_ms = time(), .claim_id = decision_ids[pick(4)],
-                                            .loss_event_id = loss_ids[pick(3)], .claim_amount = maybe(),
-                                            .claim_status = text(), .insurer = maybe(), .insured = text(),
+                events.push_back(ClaimEvent{.at_ms = time(),
+                                            .claim_id = decision_ids[pick(4)],
+                                            .loss_event_id = loss_ids[pick(3)],
+                                            .claim_amount = maybe(),
+                                            .claim_status = text(),
+                                            .insurer = maybe(),
+                                            .insured = text(),
                                             .filed_by = text()});
                 break;
             case 14:
-                events.push_back(Consequence{.at_ms = time(), .consequence_id = text(), .consequence_type = text(),
-                                             .consequence_severity = text(), .triggering_decision_ids = {text()},
-                                             .affected_asset = maybe(), .amount = maybe(), .description = maybe(),
-                                             .origin_enterprise_id = maybe(), .recognized_by = text()});
+                events.push_back(Consequence{.at_ms = time(),
+                                             .consequence_id = text(),
+                                             .consequence_type = text(),
+                                             .consequence_severity = text(),
+                                             .triggering_decision_ids = {text()},
+                                             .affected_asset = maybe(),
+                                             .amount = maybe(),
+                                             .description = maybe(),
+                                             .origin_enterprise_id = maybe(),
+                                             .recognized_by = text()});
                 break;
             case 15:
                 events.push_back(EnterpriseAcquisition{.at_ms = time(), .acquisition_id = text()});
-                events.push_back(EnterpriseDissolution{.at_ms = time(), .dissolution_id = text(),
-                                                       .successor_in_interest = maybe()});
+                events.push_back(
+                    EnterpriseDissolution{.at_ms = time(), .dissolution_id = text(), .successor_in_interest = maybe()});
                 break;
             case 16:
                 events.push_back(ModelInfluenceRecord{
-                    .at_ms = time(), .influence_id = text(), .decision_id = decision_ids[pick(4)], .model_id = "m",
-                    .feature_attribution = {{text(), text(), 0.5}}, .prediction_score = -0.0,
-                    .counterfactual_probes = pick(2) == 0 ? std::vector<CounterfactualProbe>{}
-                                                          : std::vector<CounterfactualProbe>{{text(), text(), 1e-7, true}}});
+                    .at_ms = time(),
+                    .influence_id = text(),
+                    .decision_id = decision_ids[pick(4)],
+                    .model_id = "m",
+                    .feature_attribution = {{text(), text(), 0.5}},
+                    .prediction_score = -0.0,
+                    .counterfactual_probes = pick(2) == 0
+                                                 ? std::vector<CounterfactualProbe>{}
+                                                 : std::vector<CounterfactualProbe>{{text(), text(), 1e-7, true}}});
                 break;
             default: {
-                Decision d{.at_ms = time(), .decision_id = decision_ids[pick(4)], .actor_principal = principals[pick(4)],
-                           .capability = capabilities[pick(2)], .subject = text(),
+                Decision d{.at_ms = time(),
+                           .decision_id = decision_ids[pick(4)],
+                           .actor_principal = principals[pick(4)],
+                           .capability = capabilities[pick(2)],
+                           .subject = text(),
                            .model_version_ref = {"m", static_cast<std::uint32_t>(pick(2))},
                            .policy_version_ref = {pick(2) == 0 ? "p1" : "p10", static_cast<std::uint32_t>(pick(2) * 5)},
-                           .outcome = text(), .inputs_hash = maybe()};
+                           .outcome = text(),
+                           .inputs_hash = maybe()};
                 for (std::size_t n = pick(3); n > 0; --n) d.parent_decision_ids.push_back(decision_ids[pick(4)]);
                 if (pick(3) != 0) {
                     d.responsibility_chain =

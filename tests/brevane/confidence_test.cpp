@@ -75,7 +75,8 @@ struct Healthy {
                             .scope = {"pay"},
                             .effective_expiry_at_ms = 1000};
     ReplaySequence sequence{&grant};
-    std::vector<PolicyAmend> policy_versions{{.policy_id = "p", .new_version = 1}, {.policy_id = "q", .new_version = 2}};
+    std::vector<PolicyAmend> policy_versions{{.policy_id = "p", .new_version = 1},
+                                             {.policy_id = "q", .new_version = 2}};
     std::vector<ModelRegister> model_versions{{.model_id = "m", .version = 3}};
     std::vector<Decision> decisions{{.at_ms = 500,
                                      .decision_id = "d1",

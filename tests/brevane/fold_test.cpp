@@ -39,11 +39,10 @@ std::map<std::string, std::string> owned(const std::map<std::string_view, std::s
 std::set<std::string> owned(const std::set<std::string_view>& set) { return {set.begin(), set.end()}; }
 
 bool is_empty(const AuthorityState& s) {
-    return s.grants.empty() && s.conflicts.empty() && s.revocations.empty() &&
-           s.registered_policies.empty() && s.deprecated_policies.empty() && s.open_challenges.empty() &&
-           s.policy_versions.empty() && s.model_versions.empty() && s.decisions.empty() &&
-           s.loss_events.empty() && s.claim_events.empty() && s.consequences.empty() &&
-           s.acquisitions.empty() && s.model_influences.empty() && s.suspensions.empty() &&
+    return s.grants.empty() && s.conflicts.empty() && s.revocations.empty() && s.registered_policies.empty() &&
+           s.deprecated_policies.empty() && s.open_challenges.empty() && s.policy_versions.empty() &&
+           s.model_versions.empty() && s.decisions.empty() && s.loss_events.empty() && s.claim_events.empty() &&
+           s.consequences.empty() && s.acquisitions.empty() && s.model_influences.empty() && s.suspensions.empty() &&
            s.expiries.empty() && s.dissolution == nullptr && !s.incomplete;
 }
 
@@ -53,8 +52,7 @@ TEST(Fold, NoEventsAndKindsWithoutEffectLeaveTheStateEmpty) {
     const std::vector<AuthEvent> none;
     EXPECT_TRUE(is_empty(fold(none)));
     const std::vector<AuthEvent> without_effect = {
-        Delegate{
-            .at_ms = 1, .authority_id = "g1", .delegated_by_agent_id = "a", .delegated_to_agent_id = "b"},
+        Delegate{.at_ms = 1, .authority_id = "g1", .delegated_by_agent_id = "a", .delegated_to_agent_id = "b"},
         AgentCreate{.at_ms = 2, .agent_id = "a", .owner_principal = "p"},
         AgentRetire{.at_ms = 3, .agent_id = "a", .retired_by = "p"},
     };

@@ -18,7 +18,8 @@ constexpr std::uint64_t kT = 100;
 const std::string kRoot = "root";
 
 Grant grant(std::string by, std::string to, std::uint64_t at_ms) {
-    return Grant{.at_ms = at_ms, .granted_by = std::move(by), .granted_to = std::move(to), .effective_expiry_at_ms = 1000};
+    return Grant{
+        .at_ms = at_ms, .granted_by = std::move(by), .granted_to = std::move(to), .effective_expiry_at_ms = 1000};
 }
 
 using Grants = std::map<std::string, Grant>;
@@ -64,8 +65,9 @@ GrantEvaluation evaluate(Book& book, const std::set<std::string>& suspended = {}
 
 std::vector<AuthorityStatus> statuses(std::initializer_list<std::pair<const char*, bool>> list) {
     std::vector<AuthorityStatus> result;
-    for (const auto& [id, active] : list)
+    for (const auto& [id, active] : list) {
         result.push_back(AuthorityStatus{.authority_id = id, .active = active});
+    }
     return result;
 }
 

@@ -26,7 +26,8 @@ AuthEvent grant_a1(std::uint64_t at_ms = 100) {
 }
 
 Decision decision_at(std::uint64_t at_ms, std::string actor = "alice", std::string capability = "pay") {
-    return {.at_ms = at_ms, .decision_id = "d", .actor_principal = std::move(actor), .capability = std::move(capability)};
+    return {
+        .at_ms = at_ms, .decision_id = "d", .actor_principal = std::move(actor), .capability = std::move(capability)};
 }
 
 std::vector<bool> covered(const std::vector<Decision>& decisions, const ReplaySequence& sequence) {

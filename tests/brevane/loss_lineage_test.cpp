@@ -1,3 +1,5 @@
+#include "brevane/loss_lineage.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 
 #include "brevane/astate.hpp"
 #include "brevane/chain_fields.hpp"
-#include "brevane/loss_lineage.hpp"
 
 namespace vyr {
 namespace {
@@ -52,8 +53,8 @@ std::vector<LossLineageEntry> lineage(const std::vector<LossEvent>& losses, cons
         OptText principal;
         if (e.principal) principal = std::string(*e.principal);
         for (; times > 0; --times) {
-            entries.push_back(entry(std::string(e.loss_event_id), std::string(e.layer), std::string(e.reference),
-                                    principal));
+            entries.push_back(
+                entry(std::string(e.loss_event_id), std::string(e.layer), std::string(e.reference), principal));
         }
     });
     return entries;
@@ -64,7 +65,8 @@ std::vector<LossLineageEntry> lineage(const std::vector<LossEvent>& losses, cons
 void order_stably(std::vector<LossLineageEntry>& entries) {
     std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
         const std::string pa = a.principal.value_or(""), pb = b.principal.value_or("");
-        return std::tie(a.loss_event_id, a.layer, a.reference, pa) < std::tie(b.loss_event_id, b.layer, b.reference, pb);
+        return std::tie(a.loss_event_id, a.layer, a.reference, pa) <
+               std::tie(b.loss_event_id, b.layer, b.reference, pb);
     });
 }
 
@@ -94,10 +96,9 @@ TEST(LossLineage, LinksFirstDecisionOfAnIdOncePerListingWithItsLayers) {
          .actor_principal = "alice",
          .model_version_ref = {.id = "m", .version = 10},
          .policy_version_ref = {.id = "p", .version = 0},
-         .responsibility_chain = ResponsibilityChain{.actor = "alice",
-                                                     .policy_owner = "po",
-                                                     .model_owner = "mo",
-                                                     .delegated_from = "boss"}},
+         .responsibility_chain =
+             ResponsibilityChain{
+                 .actor = "alice", .policy_owner = "po", .model_owner = "mo", .delegated_from = "boss"}},
         {.at_ms = 5, .decision_id = "d1", .actor_principal = "bob"},
     };
     // The smallest authority_id among alice's grants, whatever its status.
@@ -172,7 +173,8 @@ TEST(LossLineage, LossesSharingAnIdGiveEachClaimOncePerLoss) {
     std::vector<LossEvent> losses;
     std::vector<ClaimEvent> claims;
     for (int i = 0; i < 3; ++i) {
-        losses.push_back({.loss_id = "L", .affected_asset = "asset-" + std::to_string(i), .triggering_decision_ids = {"d"}});
+        losses.push_back(
+            {.loss_id = "L", .affected_asset = "asset-" + std::to_string(i), .triggering_decision_ids = {"d"}});
         claims.push_back({.claim_id = "c-" + std::to_string(2 - i), .loss_event_id = "L", .insured = "i"});
     }
     const std::vector<Decision> decisions{{.decision_id = "d", .actor_principal = "a"}};

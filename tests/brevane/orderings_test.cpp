@@ -156,7 +156,8 @@ TEST(Orderings, LongListsAreStableLikeShortOnes) {
 
 TEST(SortedTextCursor, FindsTheFirstItemOfEachTextAskedInAscendingOrder) {
     const std::vector<std::pair<std::string, int>> items = {{"", 0}, {"a", 1}, {"a", 2}, {"ab", 3}, {"c", 4}};
-    SortedTextCursor cursor(items, [](const std::pair<std::string, int>& item) -> const std::string& { return item.first; });
+    SortedTextCursor cursor(items,
+                            [](const std::pair<std::string, int>& item) -> const std::string& { return item.first; });
     EXPECT_EQ(cursor.find("")->second, 0);
     EXPECT_EQ(cursor.find("a")->second, 1);
     // Asking again for the same text finds the same item.

@@ -39,9 +39,10 @@ TEST(RecordText, WritesTheCanonicalTextOfTheValueThatTheSameCallsBuild) {
     RecordValue value;
     write_sample_members(value);
     const std::string expected = canonical_json(value.built);
-    EXPECT_EQ(expected, R"({"Z":"z\n","a":{"at_ms":18446744073709551615,"empty":{},"r":null,"v":[2,{"x":true,"y":1.5}]},)"
-                        R"("ab":["x\"",""],"b":null,"c":"","d":0.5,"e":"present","ref":["m\\",4294967295],"zeta":[],)"
-                        "\"\xc3\xa9\":\"not a literal key\"}");
+    EXPECT_EQ(expected,
+              R"({"Z":"z\n","a":{"at_ms":18446744073709551615,"empty":{},"r":null,"v":[2,{"x":true,"y":1.5}]},)"
+              R"("ab":["x\"",""],"b":null,"c":"","d":0.5,"e":"present","ref":["m\\",4294967295],"zeta":[],)"
+              "\"\xc3\xa9\":\"not a literal key\"}");
 
     TextBuffer out;
     out.append("[");

@@ -59,20 +59,18 @@ TEST(RecordWriters, WriteEveryRecordAsTheCanonicalTextOfItsValue) {
          {"d2", "p\t1", "cap", "sub", {"m\"", 4294967295u}, {"", 0}, "deny", 6, {"d1", ""}, kFullChain, "ih"},
          {"d3", "p1", "cap", "sub", {"m", 1}, {"pol", 2}, "allow", 5, {}, ResponsibilityChain{}, std::nullopt}},
         "decision");
-    expect_written_as_valued<ActiveSuspension>({{"g1", 8, "sec", std::nullopt, std::nullopt}, {"g1", 8, "sec", "why", ""}},
-                                               "suspension");
-    expect_written_as_valued<ExpiredAuthority>({{"g1", 9, "clock", std::nullopt}, {"g1", 9, "clock", "ttl"}},
-                                               "expiry");
+    expect_written_as_valued<ActiveSuspension>(
+        {{"g1", 8, "sec", std::nullopt, std::nullopt}, {"g1", 8, "sec", "why", ""}}, "suspension");
+    expect_written_as_valued<ExpiredAuthority>({{"g1", 9, "clock", std::nullopt}, {"g1", 9, "clock", "ttl"}}, "expiry");
     expect_written_as_valued<ResponsibilityEntry>(
         {{"d1", "p1", "EXECUTION", 5, std::nullopt}, {"d1", "p2", "OVERSIGHT", 5, "p3"}, {"", "", "", 0, ""}},
         "responsibility entry");
     expect_written_as_valued<LossEventRecord>(
         {{"l1", "asset", std::nullopt, "fraud", {}, 10, "risk"}, {"l2", "a", "100.50", "f", {"d2", "d1"}, 11, "r"}},
         "loss event");
-    expect_written_as_valued<ClaimEventRecord>(
-        {{"c1", "l1", std::nullopt, "open", std::nullopt, "acme", 12, "legal"},
-         {"c2", "l1", "5", "paid", "ins", "acme", 13, "legal"}},
-        "claim event");
+    expect_written_as_valued<ClaimEventRecord>({{"c1", "l1", std::nullopt, "open", std::nullopt, "acme", 12, "legal"},
+                                                {"c2", "l1", "5", "paid", "ins", "acme", 13, "legal"}},
+                                               "claim event");
     expect_written_as_valued<LossLineageEntry>(
         {{"l1", "CLAIM", "c1", std::nullopt}, {"l1", "MODEL", "m:1", ""}, {"l1", "AUTHORITY", "r \u2192 a", "a"}},
         "lineage entry");
@@ -80,13 +78,20 @@ TEST(RecordWriters, WriteEveryRecordAsTheCanonicalTextOfItsValue) {
         {{"k1", "fine", "high", {"d1"}, std::nullopt, std::nullopt, std::nullopt, 14, "reg", std::nullopt},
          {"k2", "fine", "low", {}, "asset", "9", "desc", 15, "reg", "e1"}},
         "consequence");
-    expect_written_as_valued<AcquisitionRecord>({{"a1", "t1", "t2", "r1", "r2", "merge", 16, "board"}},
-                                                "acquisition");
-    expect_written_as_valued<ModelInfluence>(
-        {{"i1", "d1", "m", 3, "shap", {}, 1.0, 0.5, {}, 17, "ml"},
-         {"i2", "d1", "m", 4294967295u, "shap", {{"age", "42", -0.0}}, 1e16,
-          std::numeric_limits<double>::infinity(), {{"age", "30", 0.1, true}, {"x", "", 5e-324, false}}, 17, "ml"}},
-        "model influence");
+    expect_written_as_valued<AcquisitionRecord>({{"a1", "t1", "t2", "r1", "r2", "merge", 16, "board"}}, "acquisition");
+    expect_written_as_valued<ModelInfluence>({{"i1", "d1", "m", 3, "shap", {}, 1.0, 0.5, {}, 17, "ml"},
+                                              {"i2",
+                                               "d1",
+                                               "m",
+                                               4294967295u,
+                                               "shap",
+                                               {{"age", "42", -0.0}},
+                                               1e16,
+                                               std::numeric_limits<double>::infinity(),
+                                               {{"age", "30", 0.1, true}, {"x", "", 5e-324, false}},
+                                               17,
+                                               "ml"}},
+                                             "model influence");
     expect_written_as_valued<DissolutionRecord>(
         {{"x1", "t1", "r1", "wound up", std::nullopt, 18}, {"x1", "t1", "r1", "merged", "t9", 18}}, "dissolution");
     expect_written_as_valued<DelegationNode>(
@@ -98,7 +103,8 @@ TEST(RecordWriters, WriteEveryRecordAsTheCanonicalTextOfItsValue) {
 }
 
 TEST(RecordWriters, WriteTheChainAsItsOwnWriterDoes) {
-    for (const ResponsibilityChain& chain : {kFullChain, ResponsibilityChain{}, ResponsibilityChain{.model_owner = ""}}) {
+    for (const ResponsibilityChain& chain :
+         {kFullChain, ResponsibilityChain{}, ResponsibilityChain{.model_owner = ""}}) {
         JsonObject object;
         write_responsibility_chain(object, chain);
         EXPECT_EQ(written_text(chain), canonical_json(object.at("responsibility_chain")));
@@ -137,10 +143,8 @@ TEST(RecordWriters, WriteAnEventAsTheRecordItMakes) {
                                       .registered_by = "bob"}));
     EXPECT_EQ(written_text(AuthoritySuspend{
                   .at_ms = 3, .authority_id = "g1", .suspended_by = "second", .reason_category = "fraud"}),
-              value_text(ActiveSuspension{.authority_id = "g1",
-                                          .suspended_at_ms = 3,
-                                          .suspended_by = "second",
-                                          .reason_category = "fraud"}));
+              value_text(ActiveSuspension{
+                  .authority_id = "g1", .suspended_at_ms = 3, .suspended_by = "second", .reason_category = "fraud"}));
     EXPECT_EQ(written_text(AuthorityExpire{.at_ms = 2, .authority_id = "g1", .expired_by = "b", .signature = "s"}),
               value_text(ExpiredAuthority{.authority_id = "g1", .expired_at_ms = 2, .expired_by = "b"}));
     const ResponsibilityChain chain{.actor = "alice", .delegated_from = "carol", .responsibility_timestamp_ms = 4};

@@ -45,9 +45,8 @@ struct Pair {
 
     // The grants in authority_id order, those in `active` as the active ones.
     ReplaySnapshot snapshot(const std::vector<std::size_t>& active, const std::vector<std::size_t>& principals) const {
-        ReplaySnapshot s{.timestamp_t_ms = twin.timestamp_t_ms,
-                         .computed_at_ms = twin.computed_at_ms,
-                         .tenant_id = twin.tenant_id};
+        ReplaySnapshot s{
+            .timestamp_t_ms = twin.timestamp_t_ms, .computed_at_ms = twin.computed_at_ms, .tenant_id = twin.tenant_id};
         for (const std::size_t i : principals) s.principals_with_authority.push_back(&grants[i]);
         for (const std::size_t i : active) s.active_grants.push_back(&grants[i]);
         for (std::size_t i = 0; i < revoked_ids.size(); ++i) {
@@ -65,8 +64,8 @@ struct Pair {
         s.responsibility_index = build_responsibility_index(s.decisions_up_to);
         s.loss_events = pointers(losses);
         s.claim_events = pointers(claims);
-        s.loss_lineage_index = build_loss_lineage_index(s.loss_events, s.claim_events, s.decisions_by_id,
-                                                        pointers(grants));
+        s.loss_lineage_index =
+            build_loss_lineage_index(s.loss_events, s.claim_events, s.decisions_by_id, pointers(grants));
         s.consequences = pointers(consequences);
         s.acquisitions = pointers(acquisitions);
         s.model_influences = pointers(influences);
@@ -80,36 +79,91 @@ struct Pair {
 Pair full_pair() {
     Pair p;
     const ResponsibilityChain chain{.supervisor = "", .responsibility_timestamp_ms = 4};
-    p.grants = {{.at_ms = 1, .authority_id = "g1", .granted_by = "root", .granted_to = "p\"1",
-                 .scope = {"read", "\u2192"}, .effective_expiry_at_ms = 18446744073709551615ull},
-                {.at_ms = 2, .authority_id = "g2", .granted_by = "p1", .granted_to = "p2", .effective_expiry_at_ms = 0}};
+    p.grants = {
+        {.at_ms = 1,
+         .authority_id = "g1",
+         .granted_by = "root",
+         .granted_to = "p\"1",
+         .scope = {"read", "\u2192"},
+         .effective_expiry_at_ms = 18446744073709551615ull},
+        {.at_ms = 2, .authority_id = "g2", .granted_by = "p1", .granted_to = "p2", .effective_expiry_at_ms = 0}};
     p.revoked_ids = {"g0"};
     p.policies = {"pol\n", "pol-b"};
-    p.policy_versions = {{.at_ms = 9, .policy_id = "pol", .new_version = 2, .content_hash = "h", .amended_by = "admin"}};
-    p.model_versions = {{.at_ms = 3, .model_id = "m", .version = 4294967295u, .weight_hash = "w",
-                         .training_fingerprint = "tf", .registered_by = "ops"}};
-    p.decisions = {{.at_ms = 5, .decision_id = "d1", .actor_principal = "p2", .capability = "cap", .subject = "sub",
-                    .model_version_ref = {"m", 1}, .policy_version_ref = {"pol", 2}, .outcome = "allow"},
-                   {.at_ms = 6, .decision_id = "d2", .actor_principal = "p2", .capability = "cap", .subject = "sub",
-                    .model_version_ref = {"m", 1}, .policy_version_ref = {"pol", 2}, .outcome = "deny",
-                    .parent_decision_ids = {"d1"}, .responsibility_chain = chain, .inputs_hash = "ih"}};
+    p.policy_versions = {
+        {.at_ms = 9, .policy_id = "pol", .new_version = 2, .content_hash = "h", .amended_by = "admin"}};
+    p.model_versions = {{.at_ms = 3,
+                         .model_id = "m",
+                         .version = 4294967295u,
+                         .weight_hash = "w",
+                         .training_fingerprint = "tf",
+                         .registered_by = "ops"}};
+    p.decisions = {{.at_ms = 5,
+                    .decision_id = "d1",
+                    .actor_principal = "p2",
+                    .capability = "cap",
+                    .subject = "sub",
+                    .model_version_ref = {"m", 1},
+                    .policy_version_ref = {"pol", 2},
+                    .outcome = "allow"},
+                   {.at_ms = 6,
+                    .decision_id = "d2",
+                    .actor_principal = "p2",
+                    .capability = "cap",
+                    .subject = "sub",
+                    .model_version_ref = {"m", 1},
+                    .policy_version_ref = {"pol", 2},
+                    .outcome = "deny",
+                    .parent_decision_ids = {"d1"},
+                    .responsibility_chain = chain,
+                    .inputs_hash = "ih"}};
     p.suspensions = {{.at_ms = 8, .authority_id = "g3", .suspended_by = "sec", .reason_category = "cat"}};
     p.expiries = {{.at_ms = 9, .authority_id = "g4", .expired_by = "clock"}};
-    p.losses = {{.at_ms = 10, .loss_id = "l1", .affected_asset = "asset", .loss_amount = "1.5",
-                 .loss_category = "fraud", .triggering_decision_ids = {"d2", "d1"}, .recognized_by = "risk"}};
-    p.claims = {{.at_ms = 12, .claim_id = "c1", .loss_event_id = "l1", .claim_status = "open", .insurer = "ins",
-                 .insured = "acme", .filed_by = "legal"}};
-    p.consequences = {{.at_ms = 14, .consequence_id = "k1", .consequence_type = "fine", .consequence_severity = "high",
-                       .affected_asset = "asset", .description = "d\x01", .recognized_by = "reg"}};
-    p.acquisitions = {{.at_ms = 16, .acquisition_id = "a1", .acquirer_tenant_id = "t1", .acquired_tenant_id = "t2",
-                       .acquirer_root_principal = "r1", .acquired_root_principal = "r2", .inheritance_policy = "merge",
+    p.losses = {{.at_ms = 10,
+                 .loss_id = "l1",
+                 .affected_asset = "asset",
+                 .loss_amount = "1.5",
+                 .loss_category = "fraud",
+                 .triggering_decision_ids = {"d2", "d1"},
+                 .recognized_by = "risk"}};
+    p.claims = {{.at_ms = 12,
+                 .claim_id = "c1",
+                 .loss_event_id = "l1",
+                 .claim_status = "open",
+                 .insurer = "ins",
+                 .insured = "acme",
+                 .filed_by = "legal"}};
+    p.consequences = {{.at_ms = 14,
+                       .consequence_id = "k1",
+                       .consequence_type = "fine",
+                       .consequence_severity = "high",
+                       .affected_asset = "asset",
+                       .description = "d\x01",
+                       .recognized_by = "reg"}};
+    p.acquisitions = {{.at_ms = 16,
+                       .acquisition_id = "a1",
+                       .acquirer_tenant_id = "t1",
+                       .acquired_tenant_id = "t2",
+                       .acquirer_root_principal = "r1",
+                       .acquired_root_principal = "r2",
+                       .inheritance_policy = "merge",
                        .recognized_by = "board"}};
-    p.influences = {{.at_ms = 17, .influence_id = "i1", .decision_id = "d1", .model_id = "m", .model_version = 3,
-                     .attribution_frame = "shap", .feature_attribution = {{"age", "42", -0.0}},
-                     .prediction_score = 1e16, .decision_threshold = std::numeric_limits<double>::infinity(),
-                     .counterfactual_probes = {{"age", "30", 0.1, true}}, .recognized_by = "ml"}};
-    p.dissolutions = {{.at_ms = 18, .dissolution_id = "x1", .dissolved_tenant_id = "t1",
-                       .dissolved_root_principal = "r1", .dissolution_reason = "merged", .successor_in_interest = "t9"}};
+    p.influences = {{.at_ms = 17,
+                     .influence_id = "i1",
+                     .decision_id = "d1",
+                     .model_id = "m",
+                     .model_version = 3,
+                     .attribution_frame = "shap",
+                     .feature_attribution = {{"age", "42", -0.0}},
+                     .prediction_score = 1e16,
+                     .decision_threshold = std::numeric_limits<double>::infinity(),
+                     .counterfactual_probes = {{"age", "30", 0.1, true}},
+                     .recognized_by = "ml"}};
+    p.dissolutions = {{.at_ms = 18,
+                       .dissolution_id = "x1",
+                       .dissolved_tenant_id = "t1",
+                       .dissolved_root_principal = "r1",
+                       .dissolution_reason = "merged",
+                       .successor_in_interest = "t9"}};
 
     AuthorityStateSnapshot& s = p.twin;
     s.principals_with_authority = {{"p\"1", "g1", {"read", "\u2192"}}, {"p2", "g2", {}}};
@@ -141,8 +195,17 @@ Pair full_pair() {
     };
     s.consequences = {{"k1", "fine", "high", {}, "asset", std::nullopt, "d\x01", 14, "reg", std::nullopt}};
     s.acquisitions = {{"a1", "t1", "t2", "r1", "r2", "merge", 16, "board"}};
-    s.model_influences = {{"i1", "d1", "m", 3, "shap", {{"age", "42", -0.0}}, 1e16,
-                           std::numeric_limits<double>::infinity(), {{"age", "30", 0.1, true}}, 17, "ml"}};
+    s.model_influences = {{"i1",
+                           "d1",
+                           "m",
+                           3,
+                           "shap",
+                           {{"age", "42", -0.0}},
+                           1e16,
+                           std::numeric_limits<double>::infinity(),
+                           {{"age", "30", 0.1, true}},
+                           17,
+                           "ml"}};
     s.dissolution = DissolutionRecord{"x1", "t1", "r1", "merged", "t9", 18};
     return p;
 }
@@ -151,10 +214,15 @@ Pair full_pair() {
 // claims of that id: far more entries than a chunk holds, most of them repeats.
 Pair shared_loss_pair(int losses, int claims) {
     Pair p;
-    p.decisions = {{.at_ms = 2, .decision_id = "d", .actor_principal = "a", .model_version_ref = {"m", 1},
+    p.decisions = {{.at_ms = 2,
+                    .decision_id = "d",
+                    .actor_principal = "a",
+                    .model_version_ref = {"m", 1},
                     .policy_version_ref = {"p", 1}}};
     for (int i = 0; i < losses; ++i) {
-        p.losses.push_back({.at_ms = 10, .loss_id = "L", .affected_asset = "asset-" + std::to_string(i),
+        p.losses.push_back({.at_ms = 10,
+                            .loss_id = "L",
+                            .affected_asset = "asset-" + std::to_string(i),
                             .triggering_decision_ids = {"d"}});
     }
     for (int i = 0; i < claims; ++i) {
@@ -162,8 +230,12 @@ Pair shared_loss_pair(int losses, int claims) {
     }
     AuthorityStateSnapshot& s = p.twin;
     s.decisions_up_to = {{"d", "a", "", "", {"m", 1}, {"p", 1}, "", 2}};
-    for (const LossEvent& loss : p.losses) s.loss_events.push_back({"L", loss.affected_asset, std::nullopt, "", {"d"}, 10, ""});
-    for (const ClaimEvent& claim : p.claims) s.claim_events.push_back({claim.claim_id, "L", std::nullopt, "", std::nullopt, "i", 10, ""});
+    for (const LossEvent& loss : p.losses) {
+        s.loss_events.push_back({"L", loss.affected_asset, std::nullopt, "", {"d"}, 10, ""});
+    }
+    for (const ClaimEvent& claim : p.claims) {
+        s.claim_events.push_back({claim.claim_id, "L", std::nullopt, "", std::nullopt, "i", 10, ""});
+    }
     std::vector<std::string> assets;
     for (const LossEvent& loss : p.losses) assets.push_back(loss.affected_asset);
     std::vector<std::string> claim_ids;
