@@ -1,6 +1,8 @@
 #pragma once
 // The authority-state snapshot ("vyr-authority-state-snapshot-v1"): its
-// records, its JSON form and its two digests.
+// records, its JSON form and its two digests. Held as these records, the
+// snapshot is the defining form of the digests' texts; the replay writes the
+// same texts from the events (replay_snapshot.hpp) without holding them.
 
 #include <cstdint>
 #include <optional>

@@ -138,7 +138,7 @@ std::uint64_t group_key(std::uint32_t principal, std::uint32_t capability) {
 // One Grant event under one of its capabilities; the ends are exclusive.
 struct GrantSpan {
     std::uint64_t group = 0;               // granted_to and capability
-    std::size_t authority = kNoLifecycle;  // the lifecycle of its authority, if it has one
+    std::size_t authority = kNoLifecycle;  // its authority's lifecycle by number, which groups the authority's spans
     std::uint64_t at_ms = 0;
     std::uint64_t end_ms = 0;              // expiry or first rejection after at_ms
     std::uint64_t unturned_end_ms = 0;     // also no later than the first turn after at_ms
