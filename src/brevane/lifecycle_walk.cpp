@@ -148,11 +148,20 @@ struct GrantSpan {
 };
 
 std::vector<GrantSpan> grant_spans(const ReplaySequence& sequence, const Lifecycles& lifecycles, Names& names) {
-    std::vector<GrantSpan> spans;
-    std::vector<std::uint32_t> capabilities;
+    std::vector<const Grant*> grants;
+    std::size_t scope_texts = 0;
     for (const AuthEvent* event : sequence) {
-        const auto* grant = std::get_if<Grant>(event);
-        if (grant == nullptr) continue;
+        if (const auto* grant = std::get_if<Grant>(event)) {
+            grants.push_back(grant);
+            scope_texts += grant->scope.size();
+        }
+    }
+    // Sized once: the tables and the list hold up to one entry per grant or scope text.
+    names.principals = TextTable<std::uint32_t>(grants.size());
+    std::vector<GrantSpan> spans;
+    spans.reserve(scope_texts);
+    std::vector<std::uint32_t> capabilities;
+    for (const Grant* grant : grants) {
         GrantSpan span{.at_ms = grant->at_ms, .end_ms = grant->effective_expiry_at_ms};
         if (const std::size_t* found = lifecycles.index.find(grant->authority_id)) {
             span.authority = *found;
