@@ -5,12 +5,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 namespace vyr {
 namespace {
 
-// libcrypto fails only when it cannot allocate or finds no SHA3-256; neither
-// follows from the input.
+// Past the context's allocation, libcrypto fails only when it is broken (it
+// finds no SHA3-256, say): nothing in the input leads there.
 void require(int succeeded, const char* step) {
     if (succeeded == 1) return;
     std::fprintf(stderr, "SHA3-256 %s failed\n", step);
@@ -24,9 +25,10 @@ const EVP_MD* sha3_256_md() {
     return EVP_sha3_256();
 }
 
+// Running out of memory here ends the run as it does anywhere else.
 EVP_MD_CTX* new_context() {
     EVP_MD_CTX* context = EVP_MD_CTX_new();
-    require(context != nullptr ? 1 : 0, "context allocation");
+    if (context == nullptr) throw std::bad_alloc();
     return context;
 }
 
