@@ -6,13 +6,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 namespace vyr {
 
-template <class Value>
+// The keys come from the input, and a hostile one can make many of them land
+// on one slot (the hash is public and not hard to collide). A key is looked
+// for in a window of slots after its own; one whose window is full goes to an
+// ordered map instead, so that no search walks a long run of slots.
+template <class Value, class Hash = std::hash<std::string_view>>
 class TextTable {
 public:
     // Sized for `expected` keys, so that filling it does not grow it.
@@ -20,23 +25,16 @@ public:
 
     // The value of `key`, inserted as `value` when absent, and whether it was inserted.
     std::pair<Value*, bool> try_emplace(std::string_view key, Value value) {
-        const std::uint64_t hash = hash_of(key);
-        std::size_t slot = find_slot(key, hash);
-        if (slots_[slot] != kEmpty) return {&entries_[(slots_[slot] & kIndexMask) - 1].value, false};
-        if (2 * (entries_.size() + 1) > slots_.size()) {
-            resize_slots(2 * slots_.size());
-            slot = find_slot(key, hash);
-        }
+        const std::uint64_t hash = Hash{}(key);
+        if (Value* found = find(key, hash)) return {found, false};
+        if (2 * (entries_.size() + 1) > slots_.size()) resize_slots(2 * slots_.size());
         entries_.push_back({key, std::move(value)});
-        slots_[slot] = (hash & ~kIndexMask) | entries_.size();
+        place(key, hash, entries_.size() - 1);
         return {&entries_.back().value, true};
     }
 
     // The value of `key`, or none.
-    Value* find(std::string_view key) {
-        const std::size_t slot = find_slot(key, hash_of(key));
-        return slots_[slot] == kEmpty ? nullptr : &entries_[(slots_[slot] & kIndexMask) - 1].value;
-    }
+    Value* find(std::string_view key) { return find(key, Hash{}(key)); }
     const Value* find(std::string_view key) const { return const_cast<TextTable*>(this)->find(key); }
 
     std::size_t size() const { return entries_.size(); }
@@ -51,40 +49,48 @@ private:
     // reading the key; zero marks an empty slot.
     static constexpr std::uint64_t kEmpty = 0;
     static constexpr std::uint64_t kIndexMask = 0xffffffffu;
-
-    static std::uint64_t hash_of(std::string_view key) { return std::hash<std::string_view>{}(key); }
+    static constexpr std::size_t kWindow = 32;
 
     static std::size_t slots_for(std::size_t keys) {
-        std::size_t slots = 16;
+        std::size_t slots = 64;
         while (slots < 2 * keys) slots *= 2;
         return slots;
     }
 
-    // The slot that holds `key`, or the empty one where it would go.
-    std::size_t find_slot(std::string_view key, std::uint64_t hash) const {
+    Value* find(std::string_view key, std::uint64_t hash) {
         const std::size_t mask = slots_.size() - 1;
-        for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-            const std::uint64_t held = slots_[slot];
-            if (held == kEmpty) return slot;
-            if ((held & ~kIndexMask) == (hash & ~kIndexMask) && entries_[(held & kIndexMask) - 1].key == key) {
-                return slot;
-            }
+        for (std::size_t step = 0; step < kWindow; ++step) {
+            const std::uint64_t held = slots_[(hash + step) & mask];
+            if (held == kEmpty) return nullptr;
+            Entry& entry = entries_[(held & kIndexMask) - 1];
+            if ((held & ~kIndexMask) == (hash & ~kIndexMask) && entry.key == key) return &entry.value;
         }
+        // A full window: the key is in the map or nowhere.
+        const auto spilled = overflow_.find(key);
+        return spilled == overflow_.end() ? nullptr : &entries_[spilled->second].value;
+    }
+
+    // Puts an entry not yet placed in the first empty slot of its window, or in the map.
+    void place(std::string_view key, std::uint64_t hash, std::size_t index) {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t step = 0; step < kWindow; ++step) {
+            std::uint64_t& slot = slots_[(hash + step) & mask];
+            if (slot != kEmpty) continue;
+            slot = (hash & ~kIndexMask) | (index + 1);
+            return;
+        }
+        overflow_.emplace(key, index);
     }
 
     void resize_slots(std::size_t count) {
         slots_.assign(count, kEmpty);
-        const std::size_t mask = count - 1;
-        for (std::size_t i = 0; i < entries_.size(); ++i) {
-            const std::uint64_t hash = hash_of(entries_[i].key);
-            std::size_t slot = hash & mask;
-            while (slots_[slot] != kEmpty) slot = (slot + 1) & mask;
-            slots_[slot] = (hash & ~kIndexMask) | (i + 1);
-        }
+        overflow_.clear();
+        for (std::size_t i = 0; i < entries_.size(); ++i) place(entries_[i].key, Hash{}(entries_[i].key), i);
     }
 
     std::vector<Entry> entries_;
     std::vector<std::uint64_t> slots_;
+    std::map<std::string_view, std::size_t> overflow_;
 };
 
 // The number of `text` among the texts that `numbers` holds, which are

@@ -6,6 +6,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vyr {
@@ -58,6 +59,32 @@ TEST(TextTable, AgreesWithAnOrderedMapOnManyKeys) {
             EXPECT_EQ(*value, found->second) << key;
         }
     }
+}
+
+// Keys that all land on one slot, as a hostile input's could: past the
+// window the table keeps them in order, and finds each as before.
+struct OneSlot {
+    std::size_t operator()(std::string_view) const { return 12345; }
+};
+
+TEST(TextTable, KeysThatCollideAreAllKeptAndFound) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < 5000; ++i) {
+        // Built in place: GCC 12 warns falsely on a literal joined to a temporary here.
+        std::string text = std::to_string(i);
+        text.insert(text.begin(), 'k');
+        texts.push_back(std::move(text));
+    }
+    TextTable<std::size_t, OneSlot> table;
+    for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_TRUE(table.try_emplace(texts[i], i).second);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_FALSE(table.try_emplace(texts[i], 0).second);
+        ASSERT_NE(table.find(texts[i]), nullptr);
+        EXPECT_EQ(*table.find(texts[i]), i);
+    }
+    EXPECT_EQ(table.find("k5000"), nullptr);
+    EXPECT_EQ(table.find(""), nullptr);
+    EXPECT_EQ(table.size(), texts.size());
 }
 
 TEST(TextNumber, NumbersTextsInTheOrderTheyFirstCome) {
