@@ -144,19 +144,10 @@ std::vector<Layer> layers_in_order() {
 
 using EntrySink = std::function<void(const LossLineageEntryView&, std::uint64_t)>;
 
-// An entry that a layer gives, before the layer's entries are sorted; `order`
-// is its place among them as they are made.
-struct Made {
-    std::string_view reference;
-    std::optional<std::string_view> principal;
-    std::uint64_t times;
-    std::size_t order;
-};
-
 // Lists that each group fills again, kept so that they are allocated once.
 struct Scratch {
     std::vector<std::string_view> assets;
-    std::vector<Made> made;
+    std::vector<std::size_t> namings;  // those that give an entry in a layer
 };
 
 // The ASSET entries, one per loss, by affected_asset; all of them lack a principal.
@@ -189,23 +180,27 @@ void visit_claims(const LossLineage& lineage, const LossLineage::Group& group, s
 // The entries that the group's namings give in one layer, by reference and
 // principal (an absent one as the empty text). Entries that tie keep the
 // namings' order: in MODEL and POLICY an absent and an empty principal tie.
+// The namings are sorted, not the entries, which are made again when needed:
+// a group of many namings holds a number for each and nothing more.
 void visit_decision_layer(const LossLineage& lineage, const LossLineage::Group& group, std::string_view loss_id,
-                          const Layer& layer, std::vector<Made>& made, const EntrySink& entry) {
-    made.clear();
+                          const Layer& layer, std::vector<std::size_t>& namings, const EntrySink& entry) {
+    const auto fields_of = [&](std::size_t naming) {
+        return layer.of_decision(lineage.decisions[lineage.namings[naming].decision], layer.field);
+    };
+    namings.clear();
     for (std::size_t i = group.namings_begin; i < group.namings_end; ++i) {
-        const LossLineage::Naming& naming = lineage.namings[i];
-        if (const auto given = layer.of_decision(lineage.decisions[naming.decision], layer.field)) {
-            made.push_back({given->first, given->second, naming.times, made.size()});
-        }
+        if (fields_of(i)) namings.push_back(i);
     }
-    // Ties fall back on the order made, which makes the sort stable.
-    std::sort(made.begin(), made.end(), [](const Made& a, const Made& b) {
-        return std::tuple(a.reference, a.principal.value_or(""), a.order) <
-               std::tuple(b.reference, b.principal.value_or(""), b.order);
+    // Ties fall back on the namings' order, which makes the sort stable.
+    std::sort(namings.begin(), namings.end(), [&](std::size_t a, std::size_t b) {
+        const Fields fa = *fields_of(a);
+        const Fields fb = *fields_of(b);
+        return std::tuple(fa.first, fa.second.value_or(""), a) < std::tuple(fb.first, fb.second.value_or(""), b);
     });
-    for (const Made& m : made) {
-        entry({.loss_event_id = loss_id, .layer = layer.name, .reference = m.reference, .principal = m.principal},
-              m.times);
+    for (const std::size_t naming : namings) {
+        const Fields made = *fields_of(naming);
+        entry({.loss_event_id = loss_id, .layer = layer.name, .reference = made.first, .principal = made.second},
+              lineage.namings[naming].times);
     }
 }
 
@@ -271,7 +266,7 @@ void visit_loss_lineage(const LossLineage& lineage, const EntrySink& entry) {
                     visit_claims(lineage, group, loss_id, layer.name, entry);
                     break;
                 case LayerKind::OfDecision:
-                    visit_decision_layer(lineage, group, loss_id, layer, scratch.made, entry);
+                    visit_decision_layer(lineage, group, loss_id, layer, scratch.namings, entry);
                     break;
             }
         }
