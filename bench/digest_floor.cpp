@@ -13,7 +13,6 @@
 #include "bin/file_reading.hpp"
 #include "bin/package_files.hpp"
 #include "brevane/astate_replay.hpp"
-#include "brevane/canonical_json.hpp"
 #include "brevane/sha3.hpp"
 
 namespace {
@@ -34,18 +33,6 @@ bool read_package_file(const char* path, vyr::Result<T> (*parse)(std::string_vie
     return true;
 }
 
-// The length of the text that the state identifier hashes.
-std::size_t state_id_text_size(const vyr::AuthorityStateSnapshot& snapshot) {
-    const vyr::SnapshotTextEdits edits{.set = {{"state_id", vyr::JsonValue(std::string())}}};
-    std::size_t size = 2;  // the braces
-    const auto members = vyr::snapshot_member_texts(snapshot, edits);
-    for (std::size_t i = 0; i < members.size(); ++i) {
-        size += (i == 0 ? 0 : 1) + vyr::canonical_string_literal(members[i].key).size() + 1;
-        members[i].write_value([&size](std::string_view bytes) { size += bytes.size(); });
-    }
-    return size;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -59,12 +46,10 @@ int main(int argc, char** argv) {
         !read_package_file(argv[2], vyr::read_manifest, manifest)) {
         return 2;
     }
+    // The length of the text that the state identifier hashes.
     std::size_t size = 0;
-    {
-        const vyr::ReplayOutcome outcome = vyr::replay_authority_state(
-            events, manifest.target_t_ms, manifest.tenant_id, manifest.tenant_root_principal);
-        size = state_id_text_size(outcome.snapshot);
-    }
+    vyr::write_state_id_text(events, manifest.target_t_ms, manifest.tenant_id, manifest.tenant_root_principal,
+                             [&size](std::string_view bytes) { size += bytes.size(); });
     events.clear();
     events.shrink_to_fit();
 

@@ -7,8 +7,8 @@ installed() {
 }
 
 missing=()
-# clang and its runtime library build the libFuzzer targets.
-for package in cmake make g++ libgtest-dev libcli11-dev clang libclang-rt-14-dev; do
+# libssl-dev gives libcrypto's SHA3-256; clang and its runtime library build the libFuzzer targets.
+for package in cmake make g++ libgtest-dev libcli11-dev libssl-dev clang libclang-rt-14-dev; do
     installed "$package" || missing+=("$package")
 done
 # npm fetches PQClean; it may come with Node.js rather than as Debian's package.

@@ -131,7 +131,7 @@ std::string determination_sentence(bool overall_pass, const std::optional<PqVeri
 }
 
 ReplayReport build_replay_report(const RunFindings& findings) {
-    const AuthorityStateSnapshot& snapshot = findings.outcome.snapshot;
+    const SnapshotSummary& snapshot = findings.outcome.snapshot;
     return ReplayReport{
         .proof_id = std::string(kProofId),
         .headline = std::string(kHeadline),
@@ -157,10 +157,10 @@ ReplayReport build_replay_report(const RunFindings& findings) {
         .replay =
             {
                 .computed_state_id = snapshot.state_id,
-                .active_grants = snapshot.active_grants.size(),
-                .active_policy_versions = snapshot.active_policy_versions.size(),
-                .active_model_versions = snapshot.active_model_versions.size(),
-                .decisions_present = snapshot.decisions_up_to.size(),
+                .active_grants = snapshot.active_grants,
+                .active_policy_versions = snapshot.active_policy_versions,
+                .active_model_versions = snapshot.active_model_versions,
+                .decisions_present = snapshot.decisions_up_to,
                 .excluded_authorities = findings.outcome.excluded.size(),
             },
         .state_id_comparison =

@@ -1,9 +1,10 @@
 #pragma once
 // The authority-state snapshot ("vyr-authority-state-snapshot-v1"): its
-// records, its JSON form and its two digests.
+// records, its JSON form and its two digests. Held as these records, the
+// snapshot is the defining form of the digests' texts; the replay writes the
+// same texts from the events (replay_snapshot.hpp) without holding them.
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,7 +14,6 @@
 #include "auth_events/heap_optional.hpp"
 #include "auth_events/json_value.hpp"
 #include "auth_events/version_ref.hpp"
-#include "brevane/sha3.hpp"
 
 namespace vyr {
 
@@ -219,8 +219,10 @@ struct SignatureEnvelope {
     std::string signing_engine_public_key_fingerprint = std::string(64, '0');
 };
 
+inline constexpr std::string_view kSnapshotFormat = "vyr-authority-state-snapshot-v1";
+
 struct AuthorityStateSnapshot {
-    std::string format = "vyr-authority-state-snapshot-v1";
+    std::string format{kSnapshotFormat};
     std::string state_id;
     std::uint64_t timestamp_t_ms = 0;
     std::uint64_t computed_at_ms = 0;
@@ -253,30 +255,5 @@ JsonObject write_snapshot(const AuthorityStateSnapshot& snapshot);
 std::string compute_signing_message(JsonObject snapshot);
 // SHA3-256 hex of the canonical text with "state_id" set to the empty string.
 std::string compute_state_id(JsonObject snapshot);
-
-// Top-level changes made to the snapshot's JSON object value before its text is taken.
-struct SnapshotTextEdits {
-    std::vector<std::string_view> removed;  // members taken out
-    JsonObject set;                         // members inserted or replaced
-};
-
-// One top-level member of the snapshot's JSON object value, with a writer that
-// hands a sink the canonical text of its value.
-struct SnapshotMemberText {
-    std::string key;
-    std::function<void(const ByteSink&)> write_value;
-};
-
-// The members of write_snapshot(snapshot) with `edits` applied, in ascending
-// key order. A list of records is written one element at a time, so that the
-// whole value is never held; the writers read `snapshot` and `edits` when called.
-std::vector<SnapshotMemberText> snapshot_member_texts(const AuthorityStateSnapshot& snapshot,
-                                                      const SnapshotTextEdits& edits);
-
-// Sets `signature_envelope.signing_message` to compute_signing_message of the
-// snapshot's value, then `state_id` to compute_state_id of the value so
-// updated, writing and hashing the texts piece by piece; the beginning that the
-// two texts share is written and hashed once.
-void fill_snapshot_digests(AuthorityStateSnapshot& snapshot);
 
 }  // namespace vyr

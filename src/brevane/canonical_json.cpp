@@ -1,8 +1,9 @@
 #include "brevane/canonical_json.hpp"
 
-#include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <span>
 #include <string>
 #include <string_view>
@@ -39,6 +40,8 @@ std::size_t next_escape(std::string_view text, std::size_t from) {
     return from;
 }
 
+}  // namespace
+
 void append_string_literal(std::string& out, std::string_view text) {
     out.push_back('"');
     std::size_t plain_from = 0;
@@ -64,6 +67,32 @@ void append_string_literal(std::string& out, std::string_view text) {
     out.push_back('"');
 }
 
+// Most texts need no escape: they are copied whole between their quotes.
+void append_string_literal(TextBuffer& out, std::string_view text) {
+    if (next_escape(text, 0) != text.size()) {
+        out.append(canonical_string_literal(text));
+        return;
+    }
+    char* const at = out.extend(text.size() + 2);
+    at[0] = '"';
+    copy_bytes(at + 1, text);
+    at[text.size() + 1] = '"';
+}
+
+void append_unsigned(std::string& out, std::uint64_t value) {
+    char digits[20];
+    const auto written = std::to_chars(std::begin(digits), std::end(digits), value);
+    out.append(digits, written.ptr);
+}
+
+void append_unsigned(TextBuffer& out, std::uint64_t value) {
+    char digits[20];
+    const auto written = std::to_chars(std::begin(digits), std::end(digits), value);
+    out.append(std::string_view(digits, static_cast<std::size_t>(written.ptr - digits)));
+}
+
+namespace {
+
 void append_canonical(std::string& out, const JsonValue& value) {
     std::visit(
         [&out](const auto& item) {
@@ -72,8 +101,9 @@ void append_canonical(std::string& out, const JsonValue& value) {
                 out += "null";
             } else if constexpr (std::is_same_v<T, bool>) {
                 out += item ? "true" : "false";
-            } else if constexpr (std::is_same_v<T, std::uint64_t> ||
-                                 std::is_same_v<T, std::int64_t>) {
+            } else if constexpr (std::is_same_v<T, std::uint64_t>) {
+                append_unsigned(out, item);
+            } else if constexpr (std::is_same_v<T, std::int64_t>) {
                 out += std::to_string(item);
             } else if constexpr (std::is_same_v<T, double>) {
                 out += canonical_float_text(item);
@@ -121,72 +151,6 @@ std::string canonical_string_literal(std::string_view text) {
     std::string out;
     append_string_literal(out, text);
     return out;
-}
-
-CanonicalObjectText::Member CanonicalObjectText::begin_member(std::string_view key) {
-    Member member{.key_at = bytes_.size(), .key_size = key.size()};
-    bytes_.append(key);
-    member.text_at = bytes_.size();
-    append_string_literal(bytes_, key);
-    bytes_.push_back(':');
-    return member;
-}
-
-void CanonicalObjectText::end_member(Member member) {
-    member.text_end = bytes_.size();
-    members_.push_back(member);
-}
-
-void CanonicalObjectText::text(std::string_view key, std::string_view value) {
-    const Member member = begin_member(key);
-    append_string_literal(bytes_, value);
-    end_member(member);
-}
-
-void CanonicalObjectText::texts(std::string_view key, const std::vector<std::string>& list) {
-    const Member member = begin_member(key);
-    bytes_.push_back('[');
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (i != 0) bytes_.push_back(',');
-        append_string_literal(bytes_, list[i]);
-    }
-    bytes_.push_back(']');
-    end_member(member);
-}
-
-void CanonicalObjectText::value(std::string_view key, const JsonValue& value) {
-    const Member member = begin_member(key);
-    append_canonical(bytes_, value);
-    end_member(member);
-}
-
-// The nested members' texts stay where they were written and are copied into
-// this member's text; finish() drops them with the rest.
-void CanonicalObjectText::end_nested(std::string_view key, std::size_t first) {
-    const Member member = begin_member(key);
-    append_object(bytes_, first);
-    end_member(member);
-}
-
-void CanonicalObjectText::append_object(std::string& out, std::size_t first) {
-    const auto begin = members_.begin() + static_cast<std::ptrdiff_t>(first);
-    const auto key_of = [this](const Member& member) {
-        return std::string_view(bytes_.data() + member.key_at, member.key_size);
-    };
-    std::sort(begin, members_.end(),
-              [&key_of](const Member& a, const Member& b) { return key_of(a) < key_of(b); });
-    out.push_back('{');
-    for (auto member = begin; member != members_.end(); ++member) {
-        if (member != begin) out.push_back(',');
-        out.append(bytes_, member->text_at, member->text_end - member->text_at);
-    }
-    out.push_back('}');
-    members_.erase(begin, members_.end());
-}
-
-void CanonicalObjectText::finish(std::string& out) {
-    append_object(out, 0);
-    bytes_.clear();
 }
 
 }  // namespace vyr

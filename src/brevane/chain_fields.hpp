@@ -2,8 +2,8 @@
 // A responsibility chain's fields with their responsibility types, in the
 // order in which the responsibility index and the loss lineage visit them.
 
+#include <algorithm>
 #include <array>
-#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,13 +27,13 @@ inline constexpr std::array<ChainField, 7> kChainFields{{
     {&ResponsibilityChain::delegated_from, "OVERSIGHT"},
 }};
 
-// How many of the chain's fields are present.
-inline std::size_t present_chain_fields(const ResponsibilityChain& chain) {
-    std::size_t count = 0;
-    for (const ChainField& chain_field : kChainFields) {
-        if (chain.*chain_field.field) ++count;
-    }
-    return count;
-}
+// The same fields by ascending responsibility type, the order of each
+// decision's entries in the responsibility index.
+inline constexpr std::array<ChainField, 7> kChainFieldsByType = [] {
+    std::array<ChainField, 7> fields = kChainFields;
+    std::sort(fields.begin(), fields.end(),
+              [](const ChainField& a, const ChainField& b) { return a.responsibility_type < b.responsibility_type; });
+    return fields;
+}();
 
 }  // namespace vyr

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <set>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "brevane/lifecycle_walk.hpp"
+#include "brevane/orderings.hpp"
 
 namespace vyr {
 namespace {
@@ -68,44 +69,47 @@ ConfidenceCheck make_check(CheckIndex index, bool passed) {
     return make_check(index, passed, std::string(kCheckTexts[index].fail_note));
 }
 
-// Every decision's reference names an (id, version) of the list. No decisions
-// pass; decisions against an empty list fail.
+// Every decision's reference names an (id, version) of the list, which is in
+// its snapshot order: by id, then version. No decisions pass; decisions
+// against an empty list fail.
 template <class Version>
-bool references_resolve(const std::vector<DecisionRecord>& decisions, VersionRef DecisionRecord::*ref,
-                        const std::vector<Version>& versions, std::string Version::*id) {
-    std::set<std::pair<std::string_view, std::uint32_t>> known;
-    for (const Version& version : versions) known.emplace(version.*id, version.version);
-    return std::all_of(decisions.begin(), decisions.end(), [&](const DecisionRecord& decision) {
-        const VersionRef& wanted = decision.*ref;
-        return known.contains({wanted.id, wanted.version});
+bool references_resolve(const std::vector<const Decision*>& decisions, VersionRef Decision::*ref,
+                        const std::vector<const Version*>& versions, std::string Version::*id,
+                        std::uint32_t Version::*number) {
+    const auto key = [id, number](const Version* version) {
+        return std::tuple(std::string_view(version->*id), version->*number);
+    };
+    return std::all_of(decisions.begin(), decisions.end(), [&](const Decision* decision) {
+        const VersionRef& wanted = decision->*ref;
+        const auto wanted_key = std::tuple(std::string_view(wanted.id), wanted.version);
+        const auto found = std::lower_bound(versions.begin(), versions.end(), wanted_key,
+                                            [&key](const Version* version, const auto& k) { return key(version) < k; });
+        return found != versions.end() && key(*found) == wanted_key;
     });
 }
 
-// Only presence counts: a parent may be later than its child, or the child itself.
-bool parents_resolve(const std::vector<DecisionRecord>& decisions) {
-    // A sorted list rather than a tree: a fifth of the memory for the ids of
-    // every decision of a large snapshot.
-    std::vector<std::string_view> known;
-    known.reserve(decisions.size());
-    for (const DecisionRecord& decision : decisions) known.push_back(decision.decision_id);
-    std::sort(known.begin(), known.end());
-    return std::all_of(decisions.begin(), decisions.end(), [&](const DecisionRecord& decision) {
-        return std::all_of(decision.parent_decision_ids.begin(), decision.parent_decision_ids.end(),
-                           [&](const std::string& parent) {
-                               return std::binary_search(known.begin(), known.end(), std::string_view(parent));
-                           });
-    });
+// Only presence counts: a parent may be later than its child, or the child
+// itself. The parents' ids, sorted, are merged with the decisions' own.
+bool parents_resolve(const std::vector<const Decision*>& decisions,
+                     const std::vector<const Decision*>& decisions_by_id) {
+    std::vector<std::string_view> parents;
+    for (const Decision* decision : decisions) {
+        parents.insert(parents.end(), decision->parent_decision_ids.begin(), decision->parent_decision_ids.end());
+    }
+    order_by_text(parents, [](std::string_view id) { return id; });
+    SortedTextCursor known(decisions_by_id, [](const Decision* d) -> const std::string& { return d->decision_id; });
+    return std::all_of(parents.begin(), parents.end(),
+                       [&known](std::string_view parent) { return known.find(parent) != nullptr; });
 }
 
-ConfidenceCheck active_authority_check(const std::vector<DecisionRecord>& decisions,
-                                       const ReplaySequence& sequence) {
+ConfidenceCheck active_authority_check(const std::vector<const Decision*>& decisions, const ReplaySequence& sequence) {
     const std::vector<bool> covered = decisions_covered(decisions, sequence);
     std::size_t uncovered = 0;
     std::string ids;
     for (std::size_t index = 0; index < decisions.size(); ++index) {
         if (covered[index]) continue;
         if (uncovered > 0) ids += kRogueIdSeparator;
-        ids += decisions[index].decision_id;
+        ids += decisions[index]->decision_id;
         ++uncovered;
     }
     return make_check(kDuringActiveAuthority, uncovered == 0,
@@ -121,9 +125,9 @@ std::uint32_t severity_weight(const std::string& severity) {
     return 1;
 }
 
-Confidence compute_confidence(const AuthorityStateSnapshot& snapshot, std::size_t excluded_count,
+Confidence compute_confidence(const ReplaySnapshot& snapshot, std::size_t excluded_count,
                               const ReplaySequence& sequence) {
-    const std::vector<DecisionRecord>& decisions = snapshot.decisions_up_to;
+    const std::vector<const Decision*>& decisions = snapshot.decisions_up_to;
     Confidence confidence;
     confidence.checks = {
         make_check(kAuthorityChain, excluded_count == 0,
@@ -131,12 +135,12 @@ Confidence compute_confidence(const AuthorityStateSnapshot& snapshot, std::size_
         // Events' own signatures are never verified by the replay.
         make_check(kSignaturesVerified, false),
         make_check(kPolicyVersionsPresent,
-                   references_resolve(decisions, &DecisionRecord::policy_version_ref,
-                                      snapshot.active_policy_versions, &PolicyVersion::policy_id)),
+                   references_resolve(decisions, &Decision::policy_version_ref, snapshot.active_policy_versions,
+                                      &PolicyAmend::policy_id, &PolicyAmend::new_version)),
         make_check(kModelVersionsPresent,
-                   references_resolve(decisions, &DecisionRecord::model_version_ref,
-                                      snapshot.active_model_versions, &ModelVersion::model_id)),
-        make_check(kDecisionLineage, parents_resolve(decisions)),
+                   references_resolve(decisions, &Decision::model_version_ref, snapshot.active_model_versions,
+                                      &ModelRegister::model_id, &ModelRegister::version)),
+        make_check(kDecisionLineage, parents_resolve(decisions, snapshot.decisions_by_id)),
         active_authority_check(decisions, sequence),
     };
 

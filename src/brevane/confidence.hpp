@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "brevane/astate.hpp"
+#include "brevane/replay_snapshot.hpp"
 #include "brevane/replay_state.hpp"
 
 namespace vyr {
@@ -28,7 +28,8 @@ struct Confidence {
 // "Critical" weighs 3, "Warning" 2, any other text 1.
 std::uint32_t severity_weight(const std::string& severity);
 
-Confidence compute_confidence(const AuthorityStateSnapshot& snapshot, std::size_t excluded_count,
+// Reads the snapshot's decisions and version lists, in their snapshot order.
+Confidence compute_confidence(const ReplaySnapshot& snapshot, std::size_t excluded_count,
                               const ReplaySequence& sequence);
 
 }  // namespace vyr

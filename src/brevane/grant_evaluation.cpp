@@ -1,8 +1,11 @@
 #include "brevane/grant_evaluation.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <string_view>
 #include <tuple>
+
+#include "brevane/text_table.hpp"
 
 namespace vyr {
 namespace {
@@ -24,7 +27,7 @@ constexpr int kMaxRootTests = 64;
 enum SweepKind : unsigned char { kEnter, kLeave, kAsk };
 
 struct SweepItem {
-    std::string_view principal;
+    std::uint32_t principal;  // its number among the grants' principals
     std::uint64_t at_ms;
     SweepKind kind;
     std::size_t grant;
@@ -32,43 +35,71 @@ struct SweepItem {
     auto key() const { return std::tie(principal, at_ms, kind, grant); }
 };
 
+// Walks sorted ids alongside the grants, which come in the same order.
+struct IdCursor {
+    const SortedIds& ids;
+    std::size_t next = 0;
+
+    bool holds(std::string_view id) {
+        while (next < ids.size() && ids[next] < id) ++next;
+        return next < ids.size() && ids[next] == id;
+    }
+};
+
 }  // namespace
 
-std::vector<GrantorLink> link_grantors(const std::map<std::string, GrantRecord>& grants,
-                                       const std::map<std::string, std::uint64_t>& revocations,
+std::vector<GrantorLink> link_grantors(const std::vector<const Grant*>& grants,
+                                       const std::map<std::string_view, std::uint64_t>& revocations,
                                        std::uint64_t target_t_ms, const std::string& tenant_root_principal) {
     std::vector<GrantorLink> links;
     links.reserve(grants.size());
     std::vector<SweepItem> items;
-    for (const auto& [authority_id, grant] : grants) {
+    TextTable<std::uint32_t> principals(grants.size());
+    // Both are in authority_id order.
+    auto revocation = revocations.begin();
+    for (const Grant* event : grants) {
+        const Grant& grant = *event;
+        const std::string_view authority_id = grant.authority_id;
         const std::size_t index = links.size();
-        const auto revocation = revocations.find(authority_id);
-        const bool revoked = revocation != revocations.end();
+        while (revocation != revocations.end() && revocation->first < authority_id) ++revocation;
+        const bool revoked = revocation != revocations.end() && revocation->first == authority_id;
         links.push_back(GrantorLink{.granted_by_root = grant.granted_by == tenant_root_principal,
                                     .revoked_by_t = revoked && revocation->second <= target_t_ms});
         if (!revoked || revocation->second > grant.at_ms) {
-            items.push_back({grant.granted_to, grant.at_ms, kEnter, index});
-            if (revoked) items.push_back({grant.granted_to, revocation->second, kLeave, index});
+            const std::uint32_t granted_to = text_number(principals, grant.granted_to);
+            items.push_back({granted_to, grant.at_ms, kEnter, index});
+            if (revoked) items.push_back({granted_to, revocation->second, kLeave, index});
         }
         // A walk never looks past a grant of the root.
-        if (!links.back().granted_by_root) items.push_back({grant.granted_by, grant.at_ms, kAsk, index});
+        if (!links.back().granted_by_root) {
+            items.push_back({text_number(principals, grant.granted_by), grant.at_ms, kAsk, index});
+        }
     }
     std::sort(items.begin(), items.end(),
               [](const SweepItem& a, const SweepItem& b) { return a.key() < b.key(); });
 
-    std::set<std::size_t> qualifying;
+    // The qualifying grants as a heap with the smallest index on top; one that
+    // has left is dropped when it comes to the top.
+    std::vector<std::size_t> qualifying;
+    std::vector<bool> left(links.size(), false);
+    const auto smallest_first = std::greater<>();
     for (std::size_t i = 0; i < items.size(); ++i) {
         const SweepItem& item = items[i];
         if (i > 0 && item.principal != items[i - 1].principal) qualifying.clear();
         switch (item.kind) {
             case kEnter:
-                qualifying.insert(item.grant);
+                qualifying.push_back(item.grant);
+                std::push_heap(qualifying.begin(), qualifying.end(), smallest_first);
                 break;
             case kLeave:
-                qualifying.erase(item.grant);
+                left[item.grant] = true;
                 break;
             case kAsk:
-                if (!qualifying.empty()) links[item.grant].parent = *qualifying.begin();
+                while (!qualifying.empty() && left[qualifying.front()]) {
+                    std::pop_heap(qualifying.begin(), qualifying.end(), smallest_first);
+                    qualifying.pop_back();
+                }
+                if (!qualifying.empty()) links[item.grant].parent = qualifying.front();
                 break;
         }
     }
@@ -89,13 +120,17 @@ ChainOutcome trace_grantor_chain(const std::vector<GrantorLink>& links, std::siz
 }
 
 GrantEvaluation evaluate_grants(const AuthorityState& state, std::uint64_t target_t_ms,
-                                const std::string& tenant_root_principal,
-                                const std::set<std::string>& suspended_ids,
-                                const std::set<std::string>& expired_ids) {
+                                const std::string& tenant_root_principal, const SortedIds& suspended_ids,
+                                const SortedIds& expired_ids) {
     const std::vector<GrantorLink> links =
         link_grantors(state.grants, state.revocations, target_t_ms, tenant_root_principal);
     GrantEvaluation evaluation;
-    for (const auto& [authority_id, grant] : state.grants) {
+    evaluation.statuses.reserve(state.grants.size());
+    IdCursor suspended{suspended_ids};
+    IdCursor expired{expired_ids};
+    for (const Grant* event : state.grants) {
+        const Grant& grant = *event;
+        const std::string& authority_id = grant.authority_id;
         const std::size_t index = evaluation.statuses.size();
         evaluation.statuses.push_back(AuthorityStatus{.authority_id = authority_id, .active = false});
         AuthorityStatus& status = evaluation.statuses.back();
@@ -109,8 +144,8 @@ GrantEvaluation evaluate_grants(const AuthorityState& state, std::uint64_t targe
         // Revoked, expired or suspended grants are merely inactive, not excluded.
         if (links[index].revoked_by_t) continue;
         if (grant.effective_expiry_at_ms <= target_t_ms) continue;
-        if (suspended_ids.contains(authority_id)) continue;
-        if (expired_ids.contains(authority_id)) continue;
+        if (suspended.holds(authority_id)) continue;
+        if (expired.holds(authority_id)) continue;
 
         switch (trace_grantor_chain(links, index)) {
             case ChainOutcome::Verified:

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
-#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "brevane/astate_replay.hpp"
@@ -35,19 +35,21 @@ struct GrantorLink {
 };
 
 // The links of all grants, in the order of `grants`.
-std::vector<GrantorLink> link_grantors(const std::map<std::string, GrantRecord>& grants,
-                                       const std::map<std::string, std::uint64_t>& revocations,
+std::vector<GrantorLink> link_grantors(const std::vector<const Grant*>& grants,
+                                       const std::map<std::string_view, std::uint64_t>& revocations,
                                        std::uint64_t target_t_ms, const std::string& tenant_root_principal);
 
 // The outcome of the walk that starts at the grant with index `grant`.
 ChainOutcome trace_grantor_chain(const std::vector<GrantorLink>& links, std::size_t grant);
 
+// Authority ids in ascending byte order.
+using SortedIds = std::vector<std::string_view>;
+
 // `suspended_ids` and `expired_ids` are the authority ids of the active
 // suspensions and of the expired authorities.
 GrantEvaluation evaluate_grants(const AuthorityState& state, std::uint64_t target_t_ms,
-                                const std::string& tenant_root_principal,
-                                const std::set<std::string>& suspended_ids,
-                                const std::set<std::string>& expired_ids);
+                                const std::string& tenant_root_principal, const SortedIds& suspended_ids,
+                                const SortedIds& expired_ids);
 
 ReplayVerdict determine_verdict(std::size_t conflict_count, bool incomplete,
                                 const GrantEvaluation& evaluation);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <numeric>
 #include <optional>
 #include <span>
@@ -11,6 +10,8 @@
 #include <string_view>
 #include <tuple>
 #include <variant>
+
+#include "brevane/text_table.hpp"
 
 namespace vyr {
 namespace {
@@ -29,6 +30,8 @@ namespace {
 // sequence once per grant and decision.
 
 enum class LifecycleEffect { Reject, Suspend, Reinstate };
+
+constexpr std::size_t kNoLifecycle = static_cast<std::size_t>(-1);
 
 struct LifecycleStep {
     const std::string* authority_id;
@@ -64,14 +67,21 @@ struct Lifecycle {
     std::vector<std::size_t> next_freeing_turn;
 };
 
-using Lifecycles = std::map<std::string_view, Lifecycle>;
+// The lifecycles of the authorities that have lifecycle events, and where
+// each authority_id's lifecycle is.
+struct Lifecycles {
+    std::vector<Lifecycle> of_authority;
+    TextTable<std::size_t> index;
+};
 
 Lifecycles collect_lifecycles(const ReplaySequence& sequence) {
     Lifecycles lifecycles;
     for (const AuthEvent* event : sequence) {
         const std::optional<LifecycleStep> step = lifecycle_step(*event);
         if (!step) continue;
-        Lifecycle& lifecycle = lifecycles[*step->authority_id];
+        const auto [index, added] = lifecycles.index.try_emplace(*step->authority_id, lifecycles.of_authority.size());
+        if (added) lifecycles.of_authority.emplace_back();
+        Lifecycle& lifecycle = lifecycles.of_authority[*index];
         const std::uint64_t at_ms = event_at_ms(*event);
         if (step->effect == LifecycleEffect::Reject) {
             lifecycle.reject_times.push_back(at_ms);
@@ -85,7 +95,7 @@ Lifecycles collect_lifecycles(const ReplaySequence& sequence) {
             lifecycle.turn_frees.push_back(frees);
         }
     }
-    for (auto& [authority_id, lifecycle] : lifecycles) {
+    for (Lifecycle& lifecycle : lifecycles.of_authority) {
         const std::size_t turns = lifecycle.turn_times.size();
         lifecycle.next_freeing_turn.assign(turns + 1, turns);
         for (std::size_t turn = turns; turn-- > 0;) {
@@ -113,31 +123,49 @@ std::optional<std::uint64_t> next_free_time(const Lifecycle& lifecycle, std::uin
     return lifecycle.turn_times[turn];
 }
 
+// The principals that grants are made to and the capabilities of their
+// scopes, numbered, so that grants and decisions are grouped by integers.
+struct Names {
+    TextTable<std::uint32_t> principals;
+    TextTable<std::uint32_t> capabilities;
+};
+
+// A principal's number and a capability's, as one key.
+std::uint64_t group_key(std::uint32_t principal, std::uint32_t capability) {
+    return std::uint64_t{principal} << 32 | capability;
+}
+
 // One Grant event under one of its capabilities; the ends are exclusive.
 struct GrantSpan {
-    std::string_view granted_to;
-    std::string_view capability;
-    std::string_view authority_id;
+    std::uint64_t group = 0;               // granted_to and capability
+    std::size_t authority = kNoLifecycle;  // its authority's lifecycle by number, which groups the authority's spans
     std::uint64_t at_ms = 0;
     std::uint64_t end_ms = 0;              // expiry or first rejection after at_ms
     std::uint64_t unturned_end_ms = 0;     // also no later than the first turn after at_ms
     const Lifecycle* lifecycle = nullptr;  // none when the authority has no lifecycle event
 
-    auto key() const { return std::tie(granted_to, capability, authority_id, at_ms); }
-    auto group() const { return std::tie(granted_to, capability); }
+    auto key() const { return std::tie(group, authority, at_ms); }
 };
 
-std::vector<GrantSpan> grant_spans(const ReplaySequence& sequence, const Lifecycles& lifecycles) {
-    std::vector<GrantSpan> spans;
+std::vector<GrantSpan> grant_spans(const ReplaySequence& sequence, const Lifecycles& lifecycles, Names& names) {
+    std::vector<const Grant*> grants;
+    std::size_t scope_texts = 0;
     for (const AuthEvent* event : sequence) {
-        const auto* grant = std::get_if<Grant>(event);
-        if (grant == nullptr) continue;
-        GrantSpan span{.granted_to = grant->granted_to,
-                       .authority_id = grant->authority_id,
-                       .at_ms = grant->at_ms,
-                       .end_ms = grant->effective_expiry_at_ms};
-        if (const auto found = lifecycles.find(grant->authority_id); found != lifecycles.end()) {
-            span.lifecycle = &found->second;
+        if (const auto* grant = std::get_if<Grant>(event)) {
+            grants.push_back(grant);
+            scope_texts += grant->scope.size();
+        }
+    }
+    // Sized once: the tables and the list hold up to one entry per grant or scope text.
+    names.principals = TextTable<std::uint32_t>(grants.size());
+    std::vector<GrantSpan> spans;
+    spans.reserve(scope_texts);
+    std::vector<std::uint32_t> capabilities;
+    for (const Grant* grant : grants) {
+        GrantSpan span{.at_ms = grant->at_ms, .end_ms = grant->effective_expiry_at_ms};
+        if (const std::size_t* found = lifecycles.index.find(grant->authority_id)) {
+            span.authority = *found;
+            span.lifecycle = &lifecycles.of_authority[*found];
             const std::vector<std::uint64_t>& rejects = span.lifecycle->reject_times;
             const std::size_t reject = first_after(rejects, grant->at_ms);
             if (reject < rejects.size()) span.end_ms = std::min(span.end_ms, rejects[reject]);
@@ -150,36 +178,40 @@ std::vector<GrantSpan> grant_spans(const ReplaySequence& sequence, const Lifecyc
         }
         if (span.at_ms >= span.end_ms) continue;  // covers no time at all
 
+        const std::uint32_t principal = text_number(names.principals, grant->granted_to);
         // A capability listed twice covers nothing more.
-        std::vector<std::string_view> capabilities(grant->scope.begin(), grant->scope.end());
+        capabilities.clear();
+        for (const std::string& capability : grant->scope) {
+            capabilities.push_back(text_number(names.capabilities, capability));
+        }
         std::sort(capabilities.begin(), capabilities.end());
         capabilities.erase(std::unique(capabilities.begin(), capabilities.end()), capabilities.end());
-        for (const std::string_view capability : capabilities) {
-            span.capability = capability;
+        for (const std::uint32_t capability : capabilities) {
+            span.group = group_key(principal, capability);
             spans.push_back(span);
         }
     }
-    std::sort(spans.begin(), spans.end(),
-              [](const GrantSpan& a, const GrantSpan& b) { return a.key() < b.key(); });
+    std::sort(spans.begin(), spans.end(), [](const GrantSpan& a, const GrantSpan& b) { return a.key() < b.key(); });
     return spans;
 }
 
 struct DecisionPoint {
-    std::string_view actor;
-    std::string_view capability;
+    std::uint64_t group = 0;  // actor and capability
     std::uint64_t at_ms = 0;
     std::size_t decision = 0;  // its index among the decisions
 
-    auto key() const { return std::tie(actor, capability, at_ms, decision); }
-    auto group() const { return std::tie(actor, capability); }
+    auto key() const { return std::tie(group, at_ms, decision); }
 };
 
-std::vector<DecisionPoint> decision_points(const std::vector<DecisionRecord>& decisions) {
+// Only decisions whose actor and capability some grant span names can be covered.
+std::vector<DecisionPoint> decision_points(const std::vector<const Decision*>& decisions, const Names& names) {
     std::vector<DecisionPoint> points;
-    points.reserve(decisions.size());
     for (std::size_t index = 0; index < decisions.size(); ++index) {
-        const DecisionRecord& decision = decisions[index];
-        points.push_back({decision.actor_principal, decision.capability, decision.at_ms, index});
+        const Decision& decision = *decisions[index];
+        const std::uint32_t* principal = names.principals.find(decision.actor_principal);
+        const std::uint32_t* capability = names.capabilities.find(decision.capability);
+        if (principal == nullptr || capability == nullptr) continue;
+        points.push_back({group_key(*principal, *capability), decision.at_ms, index});
     }
     std::sort(points.begin(), points.end(),
               [](const DecisionPoint& a, const DecisionPoint& b) { return a.key() < b.key(); });
@@ -255,7 +287,7 @@ void cover_group(std::span<const GrantSpan> spans, DecisionGroup& group) {
         std::uint64_t from = start.at_ms;
         std::uint64_t to = start.end_ms;
         std::size_t next = first + 1;
-        for (; next < spans.size() && spans[next].authority_id == start.authority_id; ++next) {
+        for (; next < spans.size() && spans[next].authority == start.authority; ++next) {
             if (spans[next].at_ms > to) {
                 if (start.lifecycle != nullptr) cover_while_free(group, *start.lifecycle, from, to);
                 from = spans[next].at_ms;
@@ -271,25 +303,25 @@ void cover_group(std::span<const GrantSpan> spans, DecisionGroup& group) {
 template <typename Entry>
 std::size_t group_end(const std::vector<Entry>& list, std::size_t first) {
     std::size_t end = first + 1;
-    while (end < list.size() && list[end].group() == list[first].group()) ++end;
+    while (end < list.size() && list[end].group == list[first].group) ++end;
     return end;
 }
 
 }  // namespace
 
-std::vector<bool> decisions_covered(const std::vector<DecisionRecord>& decisions,
-                                    const ReplaySequence& sequence) {
+std::vector<bool> decisions_covered(const std::vector<const Decision*>& decisions, const ReplaySequence& sequence) {
     const Lifecycles lifecycles = collect_lifecycles(sequence);
-    const std::vector<GrantSpan> spans = grant_spans(sequence, lifecycles);
-    const std::vector<DecisionPoint> points = decision_points(decisions);
+    Names names;
+    const std::vector<GrantSpan> spans = grant_spans(sequence, lifecycles, names);
+    const std::vector<DecisionPoint> points = decision_points(decisions, names);
     std::vector<bool> covered(decisions.size(), false);
     // Every Grant event counts on its own, excluded grants and repeated ids included.
     std::size_t s = 0;
     std::size_t p = 0;
     while (s < spans.size() && p < points.size()) {
-        if (spans[s].group() < points[p].group()) {
+        if (spans[s].group < points[p].group) {
             s = group_end(spans, s);
-        } else if (points[p].group() < spans[s].group()) {
+        } else if (points[p].group < spans[s].group) {
             p = group_end(points, p);
         } else {
             const std::size_t spans_end = group_end(spans, s);

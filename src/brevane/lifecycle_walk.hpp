@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "brevane/astate.hpp"
+#include "auth_events/event.hpp"
 #include "brevane/replay_state.hpp"
 
 namespace vyr {
@@ -13,7 +13,6 @@ namespace vyr {
 // grant's at_ms, up to but not including effective_expiry_at_ms) and is still
 // standing at it: not revoked or expired since the grant, and not left
 // suspended.
-std::vector<bool> decisions_covered(const std::vector<DecisionRecord>& decisions,
-                                    const ReplaySequence& sequence);
+std::vector<bool> decisions_covered(const std::vector<const Decision*>& decisions, const ReplaySequence& sequence);
 
 }  // namespace vyr

@@ -1,12 +1,12 @@
-#include <cstddef>
-#include <map>
-#include <string>
-#include <string_view>
+#include "brevane/loss_lineage.hpp"
+
+#include <algorithm>
+#include <tuple>
 #include <utility>
 
 #include "brevane/chain_fields.hpp"
-#include "brevane/derived_lists.hpp"
 #include "brevane/orderings.hpp"
+#include "brevane/text_table.hpp"
 
 namespace vyr {
 namespace {
@@ -21,143 +21,256 @@ constexpr std::string_view kResponsibilityLayerPrefix = "RESPONSIBILITY:";
 constexpr std::string_view kVersionSeparator = ":";
 constexpr std::string_view kGrantArrow = " \u2192 ";
 
+constexpr std::size_t kUnlinked = static_cast<std::size_t>(-1);
+
+using LinkedDecision = LossLineage::LinkedDecision;
+
 std::string version_ref_text(const VersionRef& ref) {
     return ref.id + std::string(kVersionSeparator) + std::to_string(ref.version);
 }
 
-LossLineageEntry lineage_entry(const std::string& loss_id, std::string_view layer, std::string reference,
-                               OptText principal) {
-    return {.loss_event_id = loss_id,
-            .layer = std::string(layer),
-            .reference = std::move(reference),
-            .principal = std::move(principal)};
-}
-
-// A chain field's text, when the decision has a chain and the field is present.
-OptText chain_principal(const DecisionRecord& decision, OptText ResponsibilityChain::*field) {
+std::optional<std::string_view> chain_text(const Decision& decision, OptText ResponsibilityChain::*field) {
     if (!decision.responsibility_chain) return std::nullopt;
-    return (*decision.responsibility_chain).*field;
+    const OptText& text = (*decision.responsibility_chain).*field;
+    if (!text) return std::nullopt;
+    return *text;
 }
 
-// The first match of each scan that the lineage makes, found once: the first
-// decision of each decision_id in snapshot order, the first grant of each
-// granted_to in authority_id order, and the claims of each loss_event_id in
-// snapshot order.
-struct LineageLinks {
-    std::map<std::string_view, const DecisionRecord*> first_decision;
-    std::map<std::string_view, const GrantRecord*> first_grant_to;
-    std::map<std::string_view, std::vector<const ClaimEventRecord*>> claims_of_loss;
+// The decision that each triggering id names, found once per id: the first of
+// that decision_id in snapshot order, which is the first of its run in
+// `decisions_by_id`. The named ids, sorted, are merged with that list.
+TextTable<std::size_t> link_decisions(const std::vector<const LossEvent*>& losses,
+                                      const std::vector<const Decision*>& decisions_by_id,
+                                      std::vector<LinkedDecision>& linked) {
+    TextTable<std::size_t> named;
+    std::vector<std::string_view> ids;
+    for (const LossEvent* loss : losses) {
+        for (const std::string& id : loss->triggering_decision_ids) {
+            if (named.try_emplace(id, kUnlinked).second) ids.push_back(id);
+        }
+    }
+    order_by_text(ids, [](std::string_view id) { return id; });
+    SortedTextCursor first_of_id(decisions_by_id,
+                                 [](const Decision* d) -> const std::string& { return d->decision_id; });
+    for (const std::string_view id : ids) {
+        const Decision* const* decision = first_of_id.find(id);
+        if (decision == nullptr) continue;
+        *named.find(id) = linked.size();
+        linked.push_back({.decision = *decision,
+                          .model_reference = version_ref_text((*decision)->model_version_ref),
+                          .policy_reference = version_ref_text((*decision)->policy_version_ref)});
+    }
+    return named;
+}
+
+// Any grant of the actor takes part, whatever its status: the first in
+// authority_id order.
+void link_authorities(std::vector<LinkedDecision>& linked, const std::vector<const Grant*>& grants) {
+    TextTable<const Grant*> first_grant_to(linked.size());
+    for (const LinkedDecision& decision : linked) {
+        first_grant_to.try_emplace(decision.decision->actor_principal, nullptr);
+    }
+    for (const Grant* grant : grants) {
+        const Grant** const found = first_grant_to.find(grant->granted_to);
+        if (found != nullptr && *found == nullptr) *found = grant;
+    }
+    for (LinkedDecision& decision : linked) {
+        const Grant* grant = *first_grant_to.find(decision.decision->actor_principal);
+        if (grant != nullptr) {
+            decision.authority_reference = grant->granted_by + std::string(kGrantArrow) + grant->granted_to;
+        }
+    }
+}
+
+// A reference and a principal: the two fields of an entry that a layer fills.
+using Fields = std::pair<std::string_view, std::optional<std::string_view>>;
+
+Fields fields(std::string_view reference, std::optional<std::string_view> principal) { return {reference, principal}; }
+
+// The fields of the entry that a linked decision gives in one of the layers
+// that decisions give, if it gives one there.
+using DecisionLayer = std::optional<Fields> (*)(const LinkedDecision&, const ChainField*);
+
+enum class LayerKind { Asset, Claim, OfDecision };
+
+struct Layer {
+    std::string name;
+    LayerKind kind = LayerKind::OfDecision;
+    DecisionLayer of_decision = nullptr;  // none for ASSET and CLAIM
+    const ChainField* field = nullptr;    // a RESPONSIBILITY layer's chain field
 };
 
-LineageLinks link_lineage(const std::vector<LossEventRecord>& loss_events,
-                          const std::vector<ClaimEventRecord>& claim_events,
-                          const std::vector<DecisionRecord>& decisions,
-                          const std::map<std::string, GrantRecord>& grants) {
-    LineageLinks links;
-    // Only the ids that losses name are looked up, and they are far fewer than
-    // the decisions: each decision is matched against them.
-    for (const LossEventRecord& loss : loss_events) {
-        for (const std::string& decision_id : loss.triggering_decision_ids) {
-            links.first_decision.emplace(decision_id, nullptr);
-        }
-    }
-    for (const DecisionRecord& decision : decisions) {
-        const auto named = links.first_decision.find(decision.decision_id);
-        // The first one in order stays.
-        if (named != links.first_decision.end() && named->second == nullptr) named->second = &decision;
-    }
-    std::erase_if(links.first_decision, [](const auto& link) { return link.second == nullptr; });
-    for (const auto& [authority_id, grant] : grants) links.first_grant_to.emplace(grant.granted_to, &grant);
-    for (const ClaimEventRecord& claim : claim_events) {
-        links.claims_of_loss[claim.loss_event_id].push_back(&claim);
-    }
-    return links;
+std::optional<Fields> decision_fields(const LinkedDecision& d, const ChainField*) {
+    return fields(d.decision->decision_id, d.decision->actor_principal);
 }
 
-template <typename Value>
-const Value* find_link(const std::map<std::string_view, Value>& links, const std::string& key) {
-    const auto found = links.find(key);
-    return found == links.end() ? nullptr : &found->second;
+std::optional<Fields> model_fields(const LinkedDecision& d, const ChainField*) {
+    return fields(d.model_reference, chain_text(*d.decision, &ResponsibilityChain::model_owner));
 }
 
-// Appends the DECISION, MODEL, POLICY, AUTHORITY and RESPONSIBILITY entries of one
-// linked decision.
-void append_decision_layers(std::vector<LossLineageEntry>& index, const std::string& loss_id,
-                            const DecisionRecord& decision, const LineageLinks& links) {
-    const auto append = [&](std::string_view layer, std::string reference, OptText principal) {
-        index.push_back(lineage_entry(loss_id, layer, std::move(reference), std::move(principal)));
+std::optional<Fields> policy_fields(const LinkedDecision& d, const ChainField*) {
+    return fields(d.policy_reference, chain_text(*d.decision, &ResponsibilityChain::policy_owner));
+}
+
+std::optional<Fields> authority_fields(const LinkedDecision& d, const ChainField*) {
+    if (!d.authority_reference) return std::nullopt;
+    return fields(*d.authority_reference, d.decision->actor_principal);
+}
+
+std::optional<Fields> responsibility_fields(const LinkedDecision& d, const ChainField* field) {
+    const std::optional<std::string_view> principal = chain_text(*d.decision, field->field);
+    if (!principal) return std::nullopt;
+    return fields(d.decision->decision_id, principal);
+}
+
+// The layers by their names' byte order, which is the index's order within a loss_id.
+std::vector<Layer> layers_in_order() {
+    std::vector<Layer> layers = {
+        {.name = std::string(kAssetLayer), .kind = LayerKind::Asset},
+        {.name = std::string(kClaimLayer), .kind = LayerKind::Claim},
+        {.name = std::string(kDecisionLayer), .of_decision = decision_fields},
+        {.name = std::string(kModelLayer), .of_decision = model_fields},
+        {.name = std::string(kPolicyLayer), .of_decision = policy_fields},
+        {.name = std::string(kAuthorityLayer), .of_decision = authority_fields},
     };
-    append(kDecisionLayer, decision.decision_id, decision.actor_principal);
-    append(kModelLayer, version_ref_text(decision.model_version_ref),
-           chain_principal(decision, &ResponsibilityChain::model_owner));
-    append(kPolicyLayer, version_ref_text(decision.policy_version_ref),
-           chain_principal(decision, &ResponsibilityChain::policy_owner));
-
-    // Any grant of the actor takes part, whatever its status: the first in id order wins.
-    if (const GrantRecord* const* grant = find_link(links.first_grant_to, decision.actor_principal)) {
-        append(kAuthorityLayer, (*grant)->granted_by + std::string(kGrantArrow) + (*grant)->granted_to,
-               decision.actor_principal);
+    for (const ChainField& field : kChainFields) {
+        layers.push_back({.name = std::string(kResponsibilityLayerPrefix) + std::string(field.responsibility_type),
+                          .of_decision = responsibility_fields,
+                          .field = &field});
     }
+    std::sort(layers.begin(), layers.end(), [](const Layer& a, const Layer& b) { return a.name < b.name; });
+    return layers;
+}
 
-    if (!decision.responsibility_chain) return;
-    for (const ChainField& chain_field : kChainFields) {
-        const OptText& principal = (*decision.responsibility_chain).*chain_field.field;
-        if (!principal) continue;
-        append(std::string(kResponsibilityLayerPrefix) + std::string(chain_field.responsibility_type),
-               decision.decision_id, principal);
+using EntrySink = std::function<void(const LossLineageEntryView&, std::uint64_t)>;
+
+// Lists that each group fills again, kept so that they are allocated once.
+struct Scratch {
+    std::vector<std::string_view> assets;
+    std::vector<std::size_t> namings;  // those that give an entry in a layer
+};
+
+// The ASSET entries, one per loss, by affected_asset; all of them lack a principal.
+void visit_assets(const LossLineage& lineage, const LossLineage::Group& group, std::string_view loss_id,
+                  std::string_view layer, std::vector<std::string_view>& assets, const EntrySink& entry) {
+    assets.clear();
+    for (std::size_t i = group.losses_begin; i < group.losses_end; ++i) {
+        assets.push_back(lineage.losses[i]->affected_asset);
+    }
+    std::sort(assets.begin(), assets.end());
+    for (std::size_t first = 0; first < assets.size();) {
+        std::size_t end = first + 1;
+        while (end < assets.size() && assets[end] == assets[first]) ++end;
+        entry({.loss_event_id = loss_id, .layer = layer, .reference = assets[first]}, end - first);
+        first = end;
     }
 }
 
-// The number of entries that the index will hold: it is among the largest
-// lists of a snapshot, so it is sized exactly.
-std::size_t lineage_size(const std::vector<LossEventRecord>& loss_events, const LineageLinks& links) {
-    std::size_t size = 0;
-    for (const LossEventRecord& loss : loss_events) {
-        ++size;
-        if (const auto* claims = find_link(links.claims_of_loss, loss.loss_id)) size += claims->size();
-        for (const std::string& decision_id : loss.triggering_decision_ids) {
-            const DecisionRecord* const* found = find_link(links.first_decision, decision_id);
-            if (!found) continue;
-            const DecisionRecord& decision = **found;
-            // DECISION, MODEL and POLICY always, AUTHORITY when the actor holds a grant.
-            size += 3;
-            if (find_link(links.first_grant_to, decision.actor_principal)) ++size;
-            if (decision.responsibility_chain) size += present_chain_fields(*decision.responsibility_chain);
-        }
+// Each claim of the group once per loss of the group: equal keys are equal entries.
+void visit_claims(const LossLineage& lineage, const LossLineage::Group& group, std::string_view loss_id,
+                  std::string_view layer, const EntrySink& entry) {
+    const std::uint64_t losses = group.losses_end - group.losses_begin;
+    for (std::size_t i = group.claims_begin; i < group.claims_end; ++i) {
+        const ClaimEvent& claim = *lineage.claims[i];
+        entry({.loss_event_id = loss_id, .layer = layer, .reference = claim.claim_id, .principal = claim.insured},
+              losses);
     }
-    return size;
+}
+
+// The entries that the group's namings give in one layer, by reference and
+// principal (an absent one as the empty text). Entries that tie keep the
+// namings' order: in MODEL and POLICY an absent and an empty principal tie.
+// The namings are sorted, not the entries, which are made again when needed:
+// a group of many namings holds a number for each and nothing more.
+void visit_decision_layer(const LossLineage& lineage, const LossLineage::Group& group, std::string_view loss_id,
+                          const Layer& layer, std::vector<std::size_t>& namings, const EntrySink& entry) {
+    const auto fields_of = [&](std::size_t naming) {
+        return layer.of_decision(lineage.decisions[lineage.namings[naming].decision], layer.field);
+    };
+    namings.clear();
+    for (std::size_t i = group.namings_begin; i < group.namings_end; ++i) {
+        if (fields_of(i)) namings.push_back(i);
+    }
+    // Ties fall back on the namings' order, which makes the sort stable.
+    std::sort(namings.begin(), namings.end(), [&](std::size_t a, std::size_t b) {
+        const Fields fa = *fields_of(a);
+        const Fields fb = *fields_of(b);
+        return std::tuple(fa.first, fa.second.value_or(""), a) < std::tuple(fb.first, fb.second.value_or(""), b);
+    });
+    for (const std::size_t naming : namings) {
+        const Fields made = *fields_of(naming);
+        entry({.loss_event_id = loss_id, .layer = layer.name, .reference = made.first, .principal = made.second},
+              lineage.namings[naming].times);
+    }
 }
 
 }  // namespace
 
 // No step compares times, and nothing is deduplicated: a decision id listed
-// twice links its decision twice. Losses are visited by ascending loss_id
-// (those that share one in list order), the leading key of the index's order.
-std::vector<LossLineageEntry> build_loss_lineage_index(
-    const std::vector<LossEventRecord>& loss_events, const std::vector<ClaimEventRecord>& claim_events,
-    const std::vector<DecisionRecord>& decisions, const std::map<std::string, GrantRecord>& grants) {
-    const LineageLinks links = link_lineage(loss_events, claim_events, decisions, grants);
-    std::vector<const LossEventRecord*> losses;
-    losses.reserve(loss_events.size());
-    for (const LossEventRecord& loss : loss_events) losses.push_back(&loss);
-    order_by_text(losses, &LossEventRecord::loss_id);
-    std::vector<LossLineageEntry> index;
-    index.reserve(lineage_size(loss_events, links));
-    for (const LossEventRecord* loss_at : losses) {
-        const LossEventRecord& loss = *loss_at;
-        index.push_back(lineage_entry(loss.loss_id, kAssetLayer, loss.affected_asset, std::nullopt));
-        if (const auto* claims = find_link(links.claims_of_loss, loss.loss_id)) {
-            for (const ClaimEventRecord* claim : *claims) {
-                index.push_back(lineage_entry(loss.loss_id, kClaimLayer, claim->claim_id, claim->insured));
+// twice links its decision twice.
+LossLineage build_loss_lineage_index(const std::vector<const LossEvent*>& loss_events,
+                                     const std::vector<const ClaimEvent*>& claim_events,
+                                     const std::vector<const Decision*>& decisions_by_id,
+                                     const std::vector<const Grant*>& grants) {
+    LossLineage lineage;
+    lineage.losses = loss_events;
+    order_by_text(lineage.losses, [](const LossEvent* loss) -> const std::string& { return loss->loss_id; });
+    lineage.claims = claim_events;
+    sort_stably(lineage.claims, [](const ClaimEvent* a, const ClaimEvent* b) {
+        return std::tie(a->loss_event_id, a->claim_id, a->insured) <
+               std::tie(b->loss_event_id, b->claim_id, b->insured);
+    });
+    const TextTable<std::size_t> named = link_decisions(lineage.losses, decisions_by_id, lineage.decisions);
+    link_authorities(lineage.decisions, grants);
+
+    std::size_t claim = 0;
+    for (std::size_t first = 0; first < lineage.losses.size();) {
+        const std::string& loss_id = lineage.losses[first]->loss_id;
+        LossLineage::Group group{.losses_begin = first, .namings_begin = lineage.namings.size()};
+        std::size_t end = first;
+        for (; end < lineage.losses.size() && lineage.losses[end]->loss_id == loss_id; ++end) {
+            for (const std::string& id : lineage.losses[end]->triggering_decision_ids) {
+                const std::size_t decision = *named.find(id);
+                if (decision == kUnlinked) continue;
+                if (lineage.namings.size() > group.namings_begin && lineage.namings.back().decision == decision) {
+                    ++lineage.namings.back().times;
+                } else {
+                    lineage.namings.push_back({.decision = decision, .times = 1});
+                }
             }
         }
-        for (const std::string& decision_id : loss.triggering_decision_ids) {
-            if (const DecisionRecord* const* decision = find_link(links.first_decision, decision_id)) {
-                append_decision_layers(index, loss.loss_id, **decision, links);
+        group.losses_end = end;
+        group.namings_end = lineage.namings.size();
+        // Claims and losses come in the same text order: claims of an id no loss has are passed over.
+        while (claim < lineage.claims.size() && lineage.claims[claim]->loss_event_id < loss_id) ++claim;
+        group.claims_begin = claim;
+        while (claim < lineage.claims.size() && lineage.claims[claim]->loss_event_id == loss_id) ++claim;
+        group.claims_end = claim;
+        lineage.groups.push_back(group);
+        first = end;
+    }
+    return lineage;
+}
+
+void visit_loss_lineage(const LossLineage& lineage, const EntrySink& entry) {
+    const std::vector<Layer> layers = layers_in_order();
+    Scratch scratch;
+    for (const LossLineage::Group& group : lineage.groups) {
+        const std::string_view loss_id = lineage.losses[group.losses_begin]->loss_id;
+        for (const Layer& layer : layers) {
+            switch (layer.kind) {
+                case LayerKind::Asset:
+                    visit_assets(lineage, group, loss_id, layer.name, scratch.assets, entry);
+                    break;
+                case LayerKind::Claim:
+                    visit_claims(lineage, group, loss_id, layer.name, entry);
+                    break;
+                case LayerKind::OfDecision:
+                    visit_decision_layer(lineage, group, loss_id, layer, scratch.namings, entry);
+                    break;
             }
         }
     }
-    return index;
 }
 
 }  // namespace vyr

@@ -3,13 +3,11 @@
 
 #include <cstdint>
 #include <map>
-#include <optional>
 #include <set>
-#include <string>
+#include <string_view>
 #include <vector>
 
 #include "auth_events/event.hpp"
-#include "brevane/astate.hpp"
 
 namespace vyr {
 
@@ -17,47 +15,29 @@ namespace vyr {
 // Refers to the caller's events; never copies them.
 using ReplaySequence = std::vector<const AuthEvent*>;
 
-struct GrantRecord {
-    std::string granted_by;
-    std::string granted_to;
-    TextList scope;
-    OptText policy_basis;
-    std::uint64_t at_ms = 0;
-    std::uint64_t effective_expiry_at_ms = 0;
-};
-
-struct SuspensionRecord {
-    std::string suspended_by;
-    OptText reason;
-    std::uint64_t suspended_at_ms = 0;
-    OptText reason_category;
-};
-
-struct ExpiryRecord {
-    std::string expired_by;
-    std::uint64_t expired_at_ms = 0;
-    OptText expiry_type;
-};
-
-// Maps and sets are ordered by the bytes of their keys.
+// The state refers to the events of the replay sequence, which outlive it:
+// each record of its lists is the event it would copy, and each map's key
+// is a text of the event that it comes from. Maps and sets are ordered by the
+// bytes of their keys; `grants`, a map from authority_id as well, is held as
+// its values in that order.
 struct AuthorityState {
-    std::map<std::string, GrantRecord> grants;
-    std::vector<std::string> conflicts;
-    std::map<std::string, std::uint64_t> revocations;
-    std::set<std::string> registered_policies;
-    std::set<std::string> deprecated_policies;
-    std::map<std::string, std::string> open_challenges;
-    std::vector<PolicyVersion> policy_versions;
-    std::vector<ModelVersion> model_versions;
-    std::vector<DecisionRecord> decisions;
-    std::vector<LossEventRecord> loss_events;
-    std::vector<ClaimEventRecord> claim_events;
-    std::vector<ConsequenceRecord> consequences;
-    std::vector<AcquisitionRecord> acquisitions;
-    std::vector<ModelInfluence> model_influences;
-    std::map<std::string, SuspensionRecord> suspensions;
-    std::map<std::string, ExpiryRecord> expiries;
-    std::optional<DissolutionRecord> dissolution;
+    std::vector<const Grant*> grants;     // the first grant of each authority_id, ascending
+    std::vector<const Grant*> conflicts;  // every later grant of an id, in fold order
+    std::map<std::string_view, std::uint64_t> revocations;
+    std::set<std::string_view> registered_policies;
+    std::set<std::string_view> deprecated_policies;
+    std::map<std::string_view, std::string_view> open_challenges;  // challenge_id to authority_id
+    std::vector<const PolicyAmend*> policy_versions;
+    std::vector<const ModelRegister*> model_versions;
+    std::vector<const Decision*> decisions;
+    std::vector<const LossEvent*> loss_events;
+    std::vector<const ClaimEvent*> claim_events;
+    std::vector<const Consequence*> consequences;
+    std::vector<const EnterpriseAcquisition*> acquisitions;
+    std::vector<const ModelInfluenceRecord*> model_influences;
+    std::map<std::string_view, const AuthoritySuspend*> suspensions;
+    std::map<std::string_view, const AuthorityExpire*> expiries;
+    const EnterpriseDissolution* dissolution = nullptr;  // the last one of the sequence
     bool incomplete = false;
 };
 

@@ -5,6 +5,9 @@
 #include <functional>
 #include <string_view>
 
+// OpenSSL's digest context, declared here so that its header stays in sha3.cpp.
+struct evp_md_ctx_st;
+
 namespace vyr {
 
 using Digest = std::array<std::uint8_t, 32>;
@@ -30,7 +33,7 @@ public:
     Digest finish();
 
 private:
-    std::uint64_t* state_ = nullptr;  // the library's incremental state; none once finished
+    evp_md_ctx_st* context_ = nullptr;
 };
 
 }  // namespace vyr

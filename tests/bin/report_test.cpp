@@ -196,9 +196,9 @@ TEST(BuildReplayReport, TakesEachValueFromWhereTheRunFoundIt) {
                             .proof_label = "label"};
     ReplayOutcome outcome;
     outcome.snapshot.state_id = "abc";
-    outcome.snapshot.active_grants.resize(3);
-    outcome.snapshot.active_policy_versions.resize(1);
-    outcome.snapshot.decisions_up_to.resize(2);
+    outcome.snapshot.active_grants = 3;
+    outcome.snapshot.active_policy_versions = 1;
+    outcome.snapshot.decisions_up_to = 2;
     outcome.excluded.resize(4);
     outcome.confidence = Confidence{.score = 46, .checks = {}};
     const std::optional<PqVerification> no_verification;

@@ -5,15 +5,26 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "auth_events/json_writing.hpp"
+#include "brevane/text_buffer.hpp"
 
 namespace vyr {
 namespace {
 
 using namespace std::string_literals;
+
+// The literal as appended to a TextBuffer after a text, which stays.
+std::string buffered_literal(std::string_view text) {
+    TextBuffer buffer;
+    buffer.append("<");
+    append_string_literal(buffer, text);
+    return std::string(buffer.view().substr(1));
+}
 
 TEST(CanonicalJson, Scalars) {
     EXPECT_EQ(canonical_json(nullptr), "null");
@@ -50,9 +61,21 @@ TEST(CanonicalJson, StringEscapes) {
     for (const Case& c : cases) {
         EXPECT_EQ(canonical_string_literal(c.text), c.literal) << c.literal;
         EXPECT_EQ(canonical_json(c.text), c.literal) << c.literal;
+        EXPECT_EQ(buffered_literal(c.text), c.literal) << c.literal;
     }
 }
 
+TEST(CanonicalJson, UnsignedIntegersInDecimal) {
+    for (const std::uint64_t value : {std::uint64_t{0}, std::uint64_t{7}, std::numeric_limits<std::uint64_t>::max()}) {
+        std::string text = "x";
+        append_unsigned(text, value);
+        TextBuffer buffer;
+        buffer.push_back('x');
+        append_unsigned(buffer, value);
+        EXPECT_EQ(text.substr(1), std::to_string(value));
+        EXPECT_EQ(buffer.view(), text);
+    }
+}
 
 // Long texts are scanned several bytes at a time: a byte that needs an escape
 // is found at every offset, and bytes near the escaped ones are left alone.
@@ -73,11 +96,13 @@ TEST(CanonicalJson, EscapesAreFoundAtEveryOffsetOfALongText) {
             std::string expected = "\"";
             expected.append(offset, 'a').append(c.escape).append(18 - offset, 'a').push_back('"');
             EXPECT_EQ(canonical_string_literal(text), expected) << static_cast<int>(c.byte) << " at " << offset;
+            EXPECT_EQ(buffered_literal(text), expected) << static_cast<int>(c.byte) << " at " << offset;
         }
     }
     EXPECT_EQ(canonical_string_literal("0123456789abcdef\"\"0123456789abcdef\\"),
               R"("0123456789abcdef\"\"0123456789abcdef\\")");
 }
+
 TEST(CanonicalJson, ObjectKeysSortByBytesAtEveryDepth) {
     const JsonObject inner{{"b", std::uint64_t{2}}, {"ab", std::uint64_t{1}}, {"a", std::uint64_t{0}}};
     const JsonObject outer{
@@ -112,42 +137,6 @@ TEST(CanonicalJson, EmptyContainersAtEveryDepth) {
 TEST(CanonicalJson, ArraysKeepOrder) {
     const JsonArray array{"b", "a", std::uint64_t{3}, 0.5, false};
     EXPECT_EQ(canonical_json(array), R"(["b","a",3,0.5,false])");
-}
-
-// Members handed over out of key order, with keys that escape, share
-// prefixes and sort as unsigned bytes, at two depths.
-template <class Out>
-void write_sample_members(Out& out) {
-    out.text("zeta", "z\n");
-    out.value("\xc3\xa9", nullptr);
-    out.texts("ab", {"x\"", ""});
-    out.nested("a", [](auto& inner) {
-        inner.value("b", JsonArray{std::uint64_t{2}, JsonObject{{"y", 1.5}, {"x", true}}});
-        inner.text("q\"k", "v");
-        inner.nested("empty", [](auto&) {});
-        inner.value("A", std::int64_t{-1});
-    });
-    out.texts("Z", {});
-}
-
-TEST(CanonicalObjectText, GivesTheCanonicalTextOfTheObjectThatTheSameCallsBuild) {
-    ObjectBuilder builder;
-    write_sample_members(builder);
-    const std::string expected = canonical_json(builder.built);
-    EXPECT_EQ(expected, R"({"Z":[],"a":{"A":-1,"b":[2,{"x":true,"y":1.5}],"empty":{},"q\"k":"v"},)"
-                        R"("ab":["x\"",""],"zeta":"z\n",)"
-                        "\"\xc3\xa9\":null}");
-
-    // Each finish closes one object; the next members start another.
-    CanonicalObjectText text;
-    std::string out;
-    write_sample_members(text);
-    text.finish(out);
-    out += ',';
-    text.finish(out);
-    text.text("k", "v");
-    text.finish(out);
-    EXPECT_EQ(out, expected + R"(,{}{"k":"v"})");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace vyr {
 namespace {
 
@@ -50,7 +52,7 @@ TEST(ComputeConfidence, EmptyReplayScoresTheMaximum) {
         .checks = {kChainPassed, kSignaturesFailed, kPolicyPassed, kModelPassed, kLineagePassed,
                    kAuthorityPassed},
     };
-    EXPECT_EQ(compute_confidence(AuthorityStateSnapshot{}, 0, {}), expected);
+    EXPECT_EQ(compute_confidence(ReplaySnapshot{}, 0, {}), expected);
 }
 
 TEST(ComputeConfidence, ExcludedGrantsFailTheChainCheck) {
@@ -62,7 +64,7 @@ TEST(ComputeConfidence, ExcludedGrantsFailTheChainCheck) {
                     .note = "2 grant(s) excluded \xE2\x80\x94 chain breaks reconstructable."},
                    kSignaturesFailed, kPolicyPassed, kModelPassed, kLineagePassed, kAuthorityPassed},
     };
-    EXPECT_EQ(compute_confidence(AuthorityStateSnapshot{}, 2, {}), expected);
+    EXPECT_EQ(compute_confidence(ReplaySnapshot{}, 2, {}), expected);
 }
 
 // d1 by alice at 500, covered by her grant, its versions and parents present.
@@ -73,23 +75,34 @@ struct Healthy {
                             .scope = {"pay"},
                             .effective_expiry_at_ms = 1000};
     ReplaySequence sequence{&grant};
-    AuthorityStateSnapshot snapshot{
-        .active_policy_versions = {{.policy_id = "p", .version = 1}, {.policy_id = "q", .version = 2}},
-        .active_model_versions = {{.model_id = "m", .version = 3}},
-        .decisions_up_to = {{.decision_id = "d1",
-                             .actor_principal = "alice",
-                             .capability = "pay",
-                             .model_version_ref = {.id = "m", .version = 3},
-                             .policy_version_ref = {.id = "q", .version = 2},
-                             .at_ms = 500,
-                             // Itself as parent: only presence counts.
-                             .parent_decision_ids = {"d1"}}},
-    };
+    std::vector<PolicyAmend> policy_versions{{.policy_id = "p", .new_version = 1},
+                                             {.policy_id = "q", .new_version = 2}};
+    std::vector<ModelRegister> model_versions{{.model_id = "m", .version = 3}};
+    std::vector<Decision> decisions{{.at_ms = 500,
+                                     .decision_id = "d1",
+                                     .actor_principal = "alice",
+                                     .capability = "pay",
+                                     .model_version_ref = {.id = "m", .version = 3},
+                                     .policy_version_ref = {.id = "q", .version = 2},
+                                     // Itself as parent: only presence counts.
+                                     .parent_decision_ids = {"d1"}}};
+
+    // The snapshot's lists refer to the events above.
+    ReplaySnapshot snapshot() const {
+        ReplaySnapshot snapshot;
+        for (const PolicyAmend& version : policy_versions) snapshot.active_policy_versions.push_back(&version);
+        for (const ModelRegister& version : model_versions) snapshot.active_model_versions.push_back(&version);
+        for (const Decision& decision : decisions) snapshot.decisions_up_to.push_back(&decision);
+        snapshot.decisions_by_id = snapshot.decisions_up_to;
+        std::stable_sort(snapshot.decisions_by_id.begin(), snapshot.decisions_by_id.end(),
+                         [](const Decision* a, const Decision* b) { return a->decision_id < b->decision_id; });
+        return snapshot;
+    }
 };
 
 TEST(ComputeConfidence, HealthyDecisionPassesEveryCheckButSignatures) {
     const Healthy healthy;
-    const Confidence confidence = compute_confidence(healthy.snapshot, 0, healthy.sequence);
+    const Confidence confidence = compute_confidence(healthy.snapshot(), 0, healthy.sequence);
     EXPECT_EQ(confidence.score, 76u);
     EXPECT_EQ(confidence.checks, (std::vector<ConfidenceCheck>{kChainPassed, kSignaturesFailed, kPolicyPassed,
                                                                kModelPassed, kLineagePassed, kAuthorityPassed}));
@@ -102,8 +115,8 @@ TEST(ComputeConfidence, VersionReferencesMustMatchIdAndVersionTogether) {
         "At least one decision references a model_version_ref that is not present in active_model_versions.";
     {
         Healthy healthy;  // q has version 2, p has 1: (p, 2) names neither
-        healthy.snapshot.decisions_up_to[0].policy_version_ref = {.id = "p", .version = 2};
-        const Confidence confidence = compute_confidence(healthy.snapshot, 0, healthy.sequence);
+        healthy.decisions[0].policy_version_ref = {.id = "p", .version = 2};
+        const Confidence confidence = compute_confidence(healthy.snapshot(), 0, healthy.sequence);
         EXPECT_EQ(confidence.checks[2], (ConfidenceCheck{.name = "policy_versions_present",
                                                          .passed = false,
                                                          .severity = "Warning",
@@ -112,8 +125,8 @@ TEST(ComputeConfidence, VersionReferencesMustMatchIdAndVersionTogether) {
     }
     {
         Healthy healthy;
-        healthy.snapshot.active_model_versions.clear();
-        const Confidence confidence = compute_confidence(healthy.snapshot, 0, healthy.sequence);
+        healthy.model_versions.clear();
+        const Confidence confidence = compute_confidence(healthy.snapshot(), 0, healthy.sequence);
         EXPECT_EQ(confidence.checks[3], (ConfidenceCheck{.name = "model_versions_present",
                                                          .passed = false,
                                                          .severity = "Warning",
@@ -125,8 +138,8 @@ TEST(ComputeConfidence, VersionReferencesMustMatchIdAndVersionTogether) {
 
 TEST(ComputeConfidence, UnknownParentFailsLineage) {
     Healthy healthy;
-    healthy.snapshot.decisions_up_to[0].parent_decision_ids = {"d1", "d0"};
-    const Confidence confidence = compute_confidence(healthy.snapshot, 0, healthy.sequence);
+    healthy.decisions[0].parent_decision_ids = {"d1", "d0"};
+    const Confidence confidence = compute_confidence(healthy.snapshot(), 0, healthy.sequence);
     EXPECT_EQ(confidence.checks[4],
               (ConfidenceCheck{.name = "decision_lineage_resolves",
                                .passed = false,
@@ -138,8 +151,8 @@ TEST(ComputeConfidence, UnknownParentFailsLineage) {
 
 TEST(ComputeConfidence, FlagsUncoveredDecisionsInSnapshotOrder) {
     Healthy healthy;
-    std::vector<DecisionRecord>& decisions = healthy.snapshot.decisions_up_to;
-    DecisionRecord rogue = decisions[0];
+    std::vector<Decision>& decisions = healthy.decisions;
+    Decision rogue = decisions[0];
     rogue.capability = "refund";
     rogue.decision_id = "r2";
     decisions.insert(decisions.begin(), rogue);
@@ -147,7 +160,7 @@ TEST(ComputeConfidence, FlagsUncoveredDecisionsInSnapshotOrder) {
     rogue.at_ms = 1000;  // the grant's expiry
     rogue.capability = "pay";
     decisions.push_back(rogue);
-    const Confidence confidence = compute_confidence(healthy.snapshot, 0, healthy.sequence);
+    const Confidence confidence = compute_confidence(healthy.snapshot(), 0, healthy.sequence);
     EXPECT_EQ(confidence.checks[5],
               (ConfidenceCheck{.name = "decisions_during_active_authority",
                                .passed = false,
@@ -159,10 +172,10 @@ TEST(ComputeConfidence, FlagsUncoveredDecisionsInSnapshotOrder) {
 
 TEST(ComputeConfidence, EveryCheckFailingScoresZero) {
     Healthy healthy;
-    healthy.snapshot.active_policy_versions.clear();
-    healthy.snapshot.active_model_versions.clear();
-    healthy.snapshot.decisions_up_to[0].parent_decision_ids = {"nobody"};
-    const Confidence confidence = compute_confidence(healthy.snapshot, 1, {});
+    healthy.policy_versions.clear();
+    healthy.model_versions.clear();
+    healthy.decisions[0].parent_decision_ids = {"nobody"};
+    const Confidence confidence = compute_confidence(healthy.snapshot(), 1, {});
     EXPECT_EQ(confidence.checks[0].note, "1 grant(s) excluded \xE2\x80\x94 chain breaks reconstructable.");
     EXPECT_EQ(confidence.checks[5].note,
               "ROGUE DECISIONS FLAGGED: 1 decision(s) made after the actor's authority entered a "

@@ -2,44 +2,65 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <map>
 #include <set>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace vyr {
 namespace {
 
-// Folds the events in the order given (the fold itself does not sort).
+// Folds the events in the order given (the fold itself does not sort). The
+// state refers to the events, which the caller keeps.
 AuthorityState fold(const std::vector<AuthEvent>& events) {
     ReplaySequence sequence;
     for (const AuthEvent& event : events) sequence.push_back(&event);
     return fold_events(sequence);
 }
+AuthorityState fold(std::vector<AuthEvent>&&) = delete;
+
+template <class Kind>
+const Kind* kind_at(const std::vector<AuthEvent>& events, std::size_t index) {
+    return &std::get<Kind>(events[index]);
+}
+
+// The texts of a map's keys and values, or of a set.
+template <class Value>
+std::map<std::string, Value> owned(const std::map<std::string_view, Value>& map) {
+    return {map.begin(), map.end()};
+}
+std::map<std::string, std::string> owned(const std::map<std::string_view, std::string_view>& map) {
+    std::map<std::string, std::string> texts;
+    for (const auto& [key, value] : map) texts.emplace(key, value);
+    return texts;
+}
+std::set<std::string> owned(const std::set<std::string_view>& set) { return {set.begin(), set.end()}; }
 
 bool is_empty(const AuthorityState& s) {
-    return s.grants.empty() && s.conflicts.empty() && s.revocations.empty() &&
-           s.registered_policies.empty() && s.deprecated_policies.empty() && s.open_challenges.empty() &&
-           s.policy_versions.empty() && s.model_versions.empty() && s.decisions.empty() &&
-           s.loss_events.empty() && s.claim_events.empty() && s.consequences.empty() &&
-           s.acquisitions.empty() && s.model_influences.empty() && s.suspensions.empty() &&
-           s.expiries.empty() && !s.dissolution && !s.incomplete;
+    return s.grants.empty() && s.conflicts.empty() && s.revocations.empty() && s.registered_policies.empty() &&
+           s.deprecated_policies.empty() && s.open_challenges.empty() && s.policy_versions.empty() &&
+           s.model_versions.empty() && s.decisions.empty() && s.loss_events.empty() && s.claim_events.empty() &&
+           s.consequences.empty() && s.acquisitions.empty() && s.model_influences.empty() && s.suspensions.empty() &&
+           s.expiries.empty() && s.dissolution == nullptr && !s.incomplete;
 }
 
 using Revocations = std::map<std::string, std::uint64_t>;
 
 TEST(Fold, NoEventsAndKindsWithoutEffectLeaveTheStateEmpty) {
-    EXPECT_TRUE(is_empty(fold({})));
-    EXPECT_TRUE(is_empty(fold({
-        Delegate{
-            .at_ms = 1, .authority_id = "g1", .delegated_by_agent_id = "a", .delegated_to_agent_id = "b"},
+    const std::vector<AuthEvent> none;
+    EXPECT_TRUE(is_empty(fold(none)));
+    const std::vector<AuthEvent> without_effect = {
+        Delegate{.at_ms = 1, .authority_id = "g1", .delegated_by_agent_id = "a", .delegated_to_agent_id = "b"},
         AgentCreate{.at_ms = 2, .agent_id = "a", .owner_principal = "p"},
         AgentRetire{.at_ms = 3, .agent_id = "a", .retired_by = "p"},
-    })));
+    };
+    EXPECT_TRUE(is_empty(fold(without_effect)));
 }
 
-TEST(Fold, GrantCopiesItsFieldsAndAnotherGrantOfTheIdIsAConflict) {
-    const AuthorityState state = fold({
+TEST(Fold, TheFirstGrantOfAnIdStaysAndEveryLaterOneIsAConflict) {
+    const std::vector<AuthEvent> events = {
         Grant{.at_ms = 5,
               .authority_id = "g1",
               .granted_by = "root",
@@ -51,38 +72,36 @@ TEST(Fold, GrantCopiesItsFieldsAndAnotherGrantOfTheIdIsAConflict) {
         Grant{.at_ms = 5, .authority_id = "g1", .granted_by = "x", .granted_to = "y"},
         Grant{.at_ms = 6, .authority_id = "g2", .granted_by = "root", .granted_to = "bob"},
         Grant{.at_ms = 7, .authority_id = "g1", .granted_by = "z", .granted_to = "w"},
-    });
-    ASSERT_EQ(state.grants.size(), 2u);
-    const GrantRecord& first = state.grants.at("g1");
-    EXPECT_EQ(first.granted_by, "root");
-    EXPECT_EQ(first.granted_to, "alice");
-    EXPECT_EQ(first.scope, (TextList{"write", "read"}));
-    EXPECT_EQ(first.policy_basis, OptText("p1"));
-    EXPECT_EQ(first.at_ms, 5u);
-    EXPECT_EQ(first.effective_expiry_at_ms, 900u);
-    EXPECT_EQ(state.grants.at("g2").policy_basis, std::nullopt);
-    EXPECT_EQ(state.conflicts, (std::vector<std::string>{"g1", "g1"}));
+        Grant{.at_ms = 8, .authority_id = "g10", .granted_by = "root", .granted_to = "carol"},
+    };
+    const AuthorityState state = fold(events);
+    // By authority_id bytes: g1, g10, g2.
+    EXPECT_EQ(state.grants, (std::vector<const Grant*>{kind_at<Grant>(events, 0), kind_at<Grant>(events, 4),
+                                                       kind_at<Grant>(events, 2)}));
+    EXPECT_EQ(state.conflicts, (std::vector<const Grant*>{kind_at<Grant>(events, 1), kind_at<Grant>(events, 3)}));
     EXPECT_FALSE(state.incomplete);
 }
 
 TEST(Fold, RevokeBeforeItsGrantSetsIncompleteAndStaysRecorded) {
-    const AuthorityState state = fold({
+    const std::vector<AuthEvent> events = {
         Revoke{.at_ms = 1, .authority_id = "g1", .revoked_by = "root"},
         Grant{.at_ms = 2, .authority_id = "g1", .granted_by = "root", .granted_to = "a"},
-    });
+    };
+    const AuthorityState state = fold(events);
     EXPECT_TRUE(state.incomplete);
-    EXPECT_EQ(state.revocations, (Revocations{{"g1", 1}}));
-    EXPECT_TRUE(state.grants.contains("g1"));
+    EXPECT_EQ(owned(state.revocations), (Revocations{{"g1", 1}}));
+    EXPECT_EQ(state.grants, (std::vector<const Grant*>{kind_at<Grant>(events, 1)}));
 }
 
 TEST(Fold, RevokeOfAGrantedIdKeepsCompleteAndTheLaterRevocationSetsTheTime) {
-    const AuthorityState state = fold({
+    const std::vector<AuthEvent> events = {
         Grant{.at_ms = 1, .authority_id = "g1", .granted_by = "root", .granted_to = "a"},
         Revoke{.at_ms = 4, .authority_id = "g1"},
         Revoke{.at_ms = 3, .authority_id = "g1"},
-    });
+    };
+    const AuthorityState state = fold(events);
     EXPECT_FALSE(state.incomplete);
-    EXPECT_EQ(state.revocations, (Revocations{{"g1", 3}}));
+    EXPECT_EQ(owned(state.revocations), (Revocations{{"g1", 3}}));
 }
 
 TEST(Fold, ChallengeResolvedRevokesOnlyOnTheExactOutcome) {
@@ -97,11 +116,12 @@ TEST(Fold, ChallengeResolvedRevokesOnlyOnTheExactOutcome) {
         {"upheld", {}},
     };
     for (const Case& c : cases) {
-        const AuthorityState state = fold({
+        const std::vector<AuthEvent> events = {
             Challenge{.at_ms = 1, .challenge_id = "c1", .authority_id = "never-granted"},
             ChallengeResolved{.at_ms = 9, .challenge_id = "c1", .outcome = c.outcome},
-        });
-        EXPECT_EQ(state.revocations, c.revocations) << c.outcome;
+        };
+        const AuthorityState state = fold(events);
+        EXPECT_EQ(owned(state.revocations), c.revocations) << c.outcome;
         EXPECT_TRUE(state.open_challenges.empty()) << c.outcome;
         EXPECT_FALSE(state.incomplete) << c.outcome;
         EXPECT_TRUE(state.grants.empty()) << c.outcome;
@@ -109,229 +129,107 @@ TEST(Fold, ChallengeResolvedRevokesOnlyOnTheExactOutcome) {
 }
 
 TEST(Fold, ResolvingAChallengeThatIsNotOpenSetsIncompleteAndChangesNothingElse) {
-    const AuthorityState unknown =
-        fold({ChallengeResolved{.at_ms = 1, .challenge_id = "c1", .outcome = "revoked"}});
+    const std::vector<AuthEvent> unknown_events = {
+        ChallengeResolved{.at_ms = 1, .challenge_id = "c1", .outcome = "revoked"}};
+    const AuthorityState unknown = fold(unknown_events);
     EXPECT_TRUE(unknown.incomplete);
     EXPECT_TRUE(unknown.revocations.empty());
 
-    const AuthorityState twice = fold({
+    const std::vector<AuthEvent> twice_events = {
         Challenge{.at_ms = 1, .challenge_id = "c1", .authority_id = "g1"},
         ChallengeResolved{.at_ms = 2, .challenge_id = "c1", .outcome = "dismissed"},
         ChallengeResolved{.at_ms = 3, .challenge_id = "c1", .outcome = "revoked"},
-    });
+    };
+    const AuthorityState twice = fold(twice_events);
     EXPECT_TRUE(twice.incomplete);
     EXPECT_TRUE(twice.revocations.empty());
 }
 
 TEST(Fold, ARepeatedChallengeReplacesTheChallengedAuthority) {
-    const AuthorityState state = fold({
+    const std::vector<AuthEvent> events = {
         Challenge{.at_ms = 1, .challenge_id = "c1", .authority_id = "g1"},
         Challenge{.at_ms = 2, .challenge_id = "c1", .authority_id = "g2"},
         Challenge{.at_ms = 3, .challenge_id = "c2", .authority_id = "g3"},
         ChallengeResolved{.at_ms = 4, .challenge_id = "c1", .outcome = "revoked"},
-    });
-    EXPECT_EQ(state.revocations, (Revocations{{"g2", 4}}));
-    EXPECT_EQ(state.open_challenges, (std::map<std::string, std::string>{{"c2", "g3"}}));
+    };
+    const AuthorityState state = fold(events);
+    EXPECT_EQ(owned(state.revocations), (Revocations{{"g2", 4}}));
+    EXPECT_EQ(owned(state.open_challenges), (std::map<std::string, std::string>{{"c2", "g3"}}));
 }
 
 TEST(Fold, PoliciesRegisterAndDeprecateIndependently) {
-    const AuthorityState state = fold({
+    const std::vector<AuthEvent> events = {
         PolicyRegister{.at_ms = 1, .policy_id = "p1"},
         PolicyRegister{.at_ms = 2, .policy_id = "p1"},
         PolicyDeprecate{.at_ms = 3, .policy_id = "p1"},
         PolicyDeprecate{.at_ms = 4, .policy_id = "never-registered"},
-    });
-    EXPECT_EQ(state.registered_policies, (std::set<std::string>{"p1"}));
-    EXPECT_EQ(state.deprecated_policies, (std::set<std::string>{"never-registered", "p1"}));
+    };
+    const AuthorityState state = fold(events);
+    EXPECT_EQ(owned(state.registered_policies), (std::set<std::string>{"p1"}));
+    EXPECT_EQ(owned(state.deprecated_policies), (std::set<std::string>{"never-registered", "p1"}));
 }
 
 TEST(Fold, SuspensionsAreReplacedAndRemovedByReinstatement) {
-    const AuthorityState state = fold({
+    const std::vector<AuthEvent> events = {
         AuthoritySuspend{.at_ms = 1, .authority_id = "g1", .suspended_by = "first", .reason = "r1"},
         AuthorityReinstate{.at_ms = 2, .authority_id = "g1"},
-        AuthoritySuspend{
-            .at_ms = 3, .authority_id = "g1", .suspended_by = "second", .reason_category = "fraud"},
+        AuthoritySuspend{.at_ms = 3, .authority_id = "g1", .suspended_by = "second", .reason_category = "fraud"},
         AuthorityReinstate{.at_ms = 4, .authority_id = "not-suspended"},
         AuthoritySuspend{.at_ms = 5, .authority_id = "g2", .suspended_by = "x"},
         AuthorityReinstate{.at_ms = 6, .authority_id = "g2"},
-    });
-    ASSERT_EQ(state.suspensions.size(), 1u);
-    const SuspensionRecord& record = state.suspensions.at("g1");
-    EXPECT_EQ(record.suspended_by, "second");
-    EXPECT_EQ(record.reason, std::nullopt);
-    EXPECT_EQ(record.suspended_at_ms, 3u);
-    EXPECT_EQ(record.reason_category, OptText("fraud"));
+    };
+    const AuthorityState state = fold(events);
+    EXPECT_EQ(owned(state.suspensions),
+              (std::map<std::string, const AuthoritySuspend*>{{"g1", kind_at<AuthoritySuspend>(events, 2)}}));
 }
 
 TEST(Fold, TheLaterExpiryOfAnIdReplacesTheEarlier) {
-    const AuthorityState state = fold({
+    const std::vector<AuthEvent> events = {
         AuthorityExpire{.at_ms = 1, .authority_id = "g1", .expired_by = "a", .expiry_type = "scheduled"},
         AuthorityExpire{.at_ms = 2, .authority_id = "g1", .expired_by = "b"},
-    });
-    ASSERT_EQ(state.expiries.size(), 1u);
-    const ExpiryRecord& record = state.expiries.at("g1");
-    EXPECT_EQ(record.expired_by, "b");
-    EXPECT_EQ(record.expired_at_ms, 2u);
-    EXPECT_EQ(record.expiry_type, std::nullopt);
+    };
+    const AuthorityState state = fold(events);
+    EXPECT_EQ(owned(state.expiries),
+              (std::map<std::string, const AuthorityExpire*>{{"g1", kind_at<AuthorityExpire>(events, 1)}}));
 }
 
-TEST(Fold, PolicyAmendAndModelRegisterBecomeVersionRecords) {
-    const AuthorityState state = fold({
-        PolicyAmend{.at_ms = 7,
-                    .policy_id = "never-registered",
-                    .prev_version = 1,
-                    .new_version = 2,
-                    .content_hash = "h",
-                    .amended_by = "alice",
-                    .policy_ast_hash = "ast"},
-        ModelRegister{.at_ms = 8,
-                      .model_id = "m",
-                      .version = 3,
-                      .weight_hash = "w",
-                      .training_fingerprint = "t",
-                      .registered_by = "bob"},
-    });
-    EXPECT_EQ(state.policy_versions, (std::vector<PolicyVersion>{{.policy_id = "never-registered",
-                                                                  .version = 2,
-                                                                  .content_hash = "h",
-                                                                  .amended_at_ms = 7,
-                                                                  .amended_by = "alice"}}));
-    EXPECT_EQ(state.model_versions, (std::vector<ModelVersion>{{.model_id = "m",
-                                                                .version = 3,
-                                                                .weight_hash = "w",
-                                                                .training_fingerprint = "t",
-                                                                .registered_at_ms = 8,
-                                                                .registered_by = "bob"}}));
-}
-
-TEST(Fold, RecordEventsAreCopiedWholeWithoutTheirSignature) {
-    const ResponsibilityChain chain{
-        .actor = "alice", .delegated_from = "carol", .responsibility_timestamp_ms = 4};
-    const AuthorityState state = fold({
-        Decision{.at_ms = 10,
-                 .decision_id = "d1",
-                 .actor_principal = "alice",
-                 .capability = "pay",
-                 .subject = "inv",
-                 .model_version_ref = {"m", 3},
-                 .policy_version_ref = {"p", 2},
-                 .outcome = "approved",
-                 .parent_decision_ids = {"d0", "d-1"},
-                 .responsibility_chain = chain,
-                 .inputs_hash = "ih",
-                 .signature = "sig"},
-        LossEvent{.at_ms = 11,
-                  .loss_id = "l1",
-                  .affected_asset = "a1",
-                  .loss_amount = "10.00",
-                  .loss_category = "fraud",
-                  .triggering_decision_ids = {"d1", "d1"},
-                  .recognized_by = "r"},
-        ClaimEvent{.at_ms = 12,
-                   .claim_id = "c1",
-                   .loss_event_id = "l1",
-                   .claim_status = "open",
-                   .insurer = "ins",
-                   .insured = "org",
-                   .filed_by = "f"},
-        Consequence{.at_ms = 13,
-                    .consequence_id = "q1",
-                    .consequence_type = "t",
-                    .consequence_severity = "high",
-                    .triggering_decision_ids = {"d1"},
-                    .description = "desc",
-                    .origin_enterprise_id = "e",
-                    .recognized_by = "r"},
-        EnterpriseAcquisition{.at_ms = 14,
-                              .acquisition_id = "a1",
-                              .acquirer_tenant_id = "t1",
-                              .acquired_tenant_id = "t2",
-                              .acquirer_root_principal = "r1",
-                              .acquired_root_principal = "r2",
-                              .inheritance_policy = "merge",
-                              .recognized_by = "x"},
-        ModelInfluenceRecord{.at_ms = 15,
-                             .influence_id = "i1",
-                             .decision_id = "d1",
-                             .model_id = "m",
-                             .model_version = 3,
-                             .attribution_frame = "shap",
-                             .feature_attribution = {{"f", "v", 0.25}},
-                             .prediction_score = 0.75,
-                             .decision_threshold = 0.5,
-                             .counterfactual_probes = {{"f", "w", 0.1, true}},
-                             .recognized_by = "y"},
-    });
-    EXPECT_EQ(state.decisions, (std::vector<DecisionRecord>{{.decision_id = "d1",
-                                                             .actor_principal = "alice",
-                                                             .capability = "pay",
-                                                             .subject = "inv",
-                                                             .model_version_ref = {"m", 3},
-                                                             .policy_version_ref = {"p", 2},
-                                                             .outcome = "approved",
-                                                             .at_ms = 10,
-                                                             .parent_decision_ids = {"d0", "d-1"},
-                                                             .responsibility_chain = chain,
-                                                             .inputs_hash = "ih"}}));
-    EXPECT_EQ(state.loss_events, (std::vector<LossEventRecord>{{.loss_id = "l1",
-                                                                .affected_asset = "a1",
-                                                                .loss_amount = "10.00",
-                                                                .loss_category = "fraud",
-                                                                .triggering_decision_ids = {"d1", "d1"},
-                                                                .at_ms = 11,
-                                                                .recognized_by = "r"}}));
-    EXPECT_EQ(state.claim_events, (std::vector<ClaimEventRecord>{{.claim_id = "c1",
-                                                                  .loss_event_id = "l1",
-                                                                  .claim_status = "open",
-                                                                  .insurer = "ins",
-                                                                  .insured = "org",
-                                                                  .at_ms = 12,
-                                                                  .filed_by = "f"}}));
-    EXPECT_EQ(state.consequences, (std::vector<ConsequenceRecord>{{.consequence_id = "q1",
-                                                                   .consequence_type = "t",
-                                                                   .consequence_severity = "high",
-                                                                   .triggering_decision_ids = {"d1"},
-                                                                   .description = "desc",
-                                                                   .at_ms = 13,
-                                                                   .recognized_by = "r",
-                                                                   .origin_enterprise_id = "e"}}));
-    EXPECT_EQ(state.acquisitions, (std::vector<AcquisitionRecord>{{.acquisition_id = "a1",
-                                                                   .acquirer_tenant_id = "t1",
-                                                                   .acquired_tenant_id = "t2",
-                                                                   .acquirer_root_principal = "r1",
-                                                                   .acquired_root_principal = "r2",
-                                                                   .inheritance_policy = "merge",
-                                                                   .at_ms = 14,
-                                                                   .recognized_by = "x"}}));
+// Every record event is taken in, in fold order, whatever it names: a policy
+// never registered, decisions and losses that nothing else mentions.
+TEST(Fold, RecordEventsAreAppendedInFoldOrder) {
+    const std::vector<AuthEvent> events = {
+        PolicyAmend{.at_ms = 7, .policy_id = "never-registered", .new_version = 2},
+        ModelRegister{.at_ms = 8, .model_id = "m", .version = 3},
+        Decision{.at_ms = 10, .decision_id = "d1"},
+        LossEvent{.at_ms = 11, .loss_id = "l1", .triggering_decision_ids = {"d1", "d1"}},
+        ClaimEvent{.at_ms = 12, .claim_id = "c1", .loss_event_id = "l9"},
+        Consequence{.at_ms = 13, .consequence_id = "q1"},
+        EnterpriseAcquisition{.at_ms = 14, .acquisition_id = "a1"},
+        ModelInfluenceRecord{.at_ms = 15, .influence_id = "i1"},
+        Decision{.at_ms = 9, .decision_id = "d0"},
+        PolicyAmend{.at_ms = 6, .policy_id = "p", .new_version = 1},
+    };
+    const AuthorityState state = fold(events);
+    EXPECT_EQ(state.policy_versions,
+              (std::vector<const PolicyAmend*>{kind_at<PolicyAmend>(events, 0), kind_at<PolicyAmend>(events, 9)}));
+    EXPECT_EQ(state.model_versions, (std::vector<const ModelRegister*>{kind_at<ModelRegister>(events, 1)}));
+    EXPECT_EQ(state.decisions,
+              (std::vector<const Decision*>{kind_at<Decision>(events, 2), kind_at<Decision>(events, 8)}));
+    EXPECT_EQ(state.loss_events, (std::vector<const LossEvent*>{kind_at<LossEvent>(events, 3)}));
+    EXPECT_EQ(state.claim_events, (std::vector<const ClaimEvent*>{kind_at<ClaimEvent>(events, 4)}));
+    EXPECT_EQ(state.consequences, (std::vector<const Consequence*>{kind_at<Consequence>(events, 5)}));
+    EXPECT_EQ(state.acquisitions,
+              (std::vector<const EnterpriseAcquisition*>{kind_at<EnterpriseAcquisition>(events, 6)}));
     EXPECT_EQ(state.model_influences,
-              (std::vector<ModelInfluence>{{.influence_id = "i1",
-                                            .decision_id = "d1",
-                                            .model_id = "m",
-                                            .model_version = 3,
-                                            .attribution_frame = "shap",
-                                            .feature_attribution = {{"f", "v", 0.25}},
-                                            .prediction_score = 0.75,
-                                            .decision_threshold = 0.5,
-                                            .counterfactual_probes = {{"f", "w", 0.1, true}},
-                                            .at_ms = 15,
-                                            .recognized_by = "y"}}));
+              (std::vector<const ModelInfluenceRecord*>{kind_at<ModelInfluenceRecord>(events, 7)}));
+    EXPECT_FALSE(state.incomplete);
 }
 
 TEST(Fold, TheLastDissolutionWins) {
-    const AuthorityState state = fold({
+    const std::vector<AuthEvent> events = {
         EnterpriseDissolution{.at_ms = 1, .dissolution_id = "first", .successor_in_interest = "s"},
-        EnterpriseDissolution{.at_ms = 2,
-                              .dissolution_id = "second",
-                              .dissolved_tenant_id = "t",
-                              .dissolved_root_principal = "r",
-                              .dissolution_reason = "why"},
-    });
-    ASSERT_TRUE(state.dissolution.has_value());
-    EXPECT_EQ(*state.dissolution, (DissolutionRecord{.dissolution_id = "second",
-                                                     .dissolved_tenant_id = "t",
-                                                     .dissolved_root_principal = "r",
-                                                     .dissolution_reason = "why",
-                                                     .at_ms = 2}));
+        EnterpriseDissolution{.at_ms = 2, .dissolution_id = "second", .dissolution_reason = "why"},
+    };
+    EXPECT_EQ(fold(events).dissolution, kind_at<EnterpriseDissolution>(events, 1));
 }
 
 }  // namespace

@@ -4,8 +4,11 @@
 
 #include <cstdio>
 #include <iterator>
+#include <map>
 #include <random>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vyr {
@@ -14,27 +17,63 @@ namespace {
 constexpr std::uint64_t kT = 100;
 const std::string kRoot = "root";
 
-GrantRecord grant(std::string by, std::string to, std::uint64_t at_ms) {
-    return GrantRecord{.granted_by = std::move(by),
-                       .granted_to = std::move(to),
-                       .at_ms = at_ms,
-                       .effective_expiry_at_ms = 1000};
+Grant grant(std::string by, std::string to, std::uint64_t at_ms) {
+    return Grant{
+        .at_ms = at_ms, .granted_by = std::move(by), .granted_to = std::move(to), .effective_expiry_at_ms = 1000};
 }
 
-GrantEvaluation evaluate(const AuthorityState& state, const std::set<std::string>& suspended = {},
+using Grants = std::map<std::string, Grant>;
+using Revocations = std::map<std::string, std::uint64_t>;
+
+// The grant events by authority_id, which each takes as its own, in that
+// order, as the state refers to them.
+std::vector<const Grant*> grant_list(Grants& grants) {
+    std::vector<const Grant*> list;
+    for (auto& [authority_id, event] : grants) {
+        event.authority_id = authority_id;
+        list.push_back(&event);
+    }
+    return list;
+}
+
+std::map<std::string_view, std::uint64_t> revocation_map(const Revocations& revocations) {
+    return {revocations.begin(), revocations.end()};
+}
+
+// The state of these grants, revocations and policies; it refers to them.
+struct Book {
+    Grants grants;
+    Revocations revocations;
+    std::set<std::string> registered_policies;
+    std::set<std::string> deprecated_policies;
+
+    AuthorityState state() {
+        AuthorityState state;
+        state.grants = grant_list(grants);
+        state.revocations = revocation_map(revocations);
+        state.registered_policies = {registered_policies.begin(), registered_policies.end()};
+        state.deprecated_policies = {deprecated_policies.begin(), deprecated_policies.end()};
+        return state;
+    }
+};
+
+GrantEvaluation evaluate(Book& book, const std::set<std::string>& suspended = {},
                          const std::set<std::string>& expired = {}) {
-    return evaluate_grants(state, kT, kRoot, suspended, expired);
+    return evaluate_grants(book.state(), kT, kRoot, SortedIds(suspended.begin(), suspended.end()),
+                           SortedIds(expired.begin(), expired.end()));
 }
 
 std::vector<AuthorityStatus> statuses(std::initializer_list<std::pair<const char*, bool>> list) {
     std::vector<AuthorityStatus> result;
-    for (const auto& [id, active] : list)
+    for (const auto& [id, active] : list) {
         result.push_back(AuthorityStatus{.authority_id = id, .active = active});
+    }
     return result;
 }
 
 TEST(EvaluateGrants, NoGrantsGiveNothingAndNoFlags) {
-    const GrantEvaluation evaluation = evaluate(AuthorityState{});
+    Book book;
+    const GrantEvaluation evaluation = evaluate(book);
     EXPECT_TRUE(evaluation.statuses.empty());
     EXPECT_TRUE(evaluation.excluded.empty());
     EXPECT_FALSE(evaluation.policy_missing_found || evaluation.provenance_broken_found ||
@@ -42,7 +81,7 @@ TEST(EvaluateGrants, NoGrantsGiveNothingAndNoFlags) {
 }
 
 TEST(EvaluateGrants, AGrantByTheRootIsActiveAtTheFirstTest) {
-    AuthorityState state;
+    Book state;
     state.grants = {{"g1", grant("root", "A", 5)}, {"g0", grant("nobody", "root", 1)}};
     const GrantEvaluation evaluation = evaluate(state);
     EXPECT_EQ(evaluation.statuses, statuses({{"g0", false}, {"g1", true}}));
@@ -56,7 +95,7 @@ TEST(EvaluateGrants, AParentMustBeGrantedAtOrBeforeTheChild) {
         bool child_active;
     };
     for (const Case c : {Case{4, true}, Case{5, true}, Case{6, false}}) {
-        AuthorityState state;
+        Book state;
         state.grants = {{"g1", grant("root", "A", c.parent_at_ms)}, {"g2", grant("A", "B", 5)}};
         const GrantEvaluation evaluation = evaluate(state);
         EXPECT_EQ(evaluation.statuses, statuses({{"g1", true}, {"g2", c.child_active}})) << c.parent_at_ms;
@@ -71,7 +110,7 @@ TEST(EvaluateGrants, AParentRevokedByTheChildsTimeIsPassedOverAndOneRevokedLater
     };
     for (const Case c : {Case{4, "provenance_broken"}, Case{5, "provenance_broken"}, Case{6, "revoked_chain"},
                          Case{kT, "revoked_chain"}}) {
-        AuthorityState state;
+        Book state;
         state.grants = {{"g1", grant("root", "A", 1)}, {"g2", grant("A", "B", 5)}};
         state.revocations = {{"g1", c.revoked_at_ms}};
         const GrantEvaluation evaluation = evaluate(state);
@@ -88,7 +127,7 @@ TEST(EvaluateGrants, OfTwoQualifyingParentsTheSmallerIdIsFollowed) {
         bool child_active;
     };
     for (const Case c : {Case{"p1", "p2", false}, Case{"p2", "p1", true}}) {
-        AuthorityState state;
+        Book state;
         state.grants = {{c.revoked_parent, grant("root", "A", 1)},
                         {c.other_parent, grant("root", "A", 1)},
                         {"x", grant("A", "B", 5)}};
@@ -100,7 +139,7 @@ TEST(EvaluateGrants, OfTwoQualifyingParentsTheSmallerIdIsFollowed) {
 }
 
 TEST(EvaluateGrants, ASelfGrantSortedBeforeTheRealParentIsACycle) {
-    AuthorityState state;
+    Book state;
     state.grants = {
         {"a-self", grant("A", "A", 1)}, {"b-real", grant("root", "A", 1)}, {"c", grant("A", "B", 5)}};
     const GrantEvaluation evaluation = evaluate(state);
@@ -118,32 +157,30 @@ std::string name(char prefix, unsigned k) {
     return std::string(text);
 }
 
-std::map<std::string, GrantRecord> chain_of(unsigned n) {
-    std::map<std::string, GrantRecord> grants;
+Grants chain_of(unsigned n) {
+    Grants grants;
     for (unsigned k = 0; k < n; ++k) {
         grants.emplace(name('c', k), grant(k == n - 1 ? kRoot : name('p', k + 1), name('p', k), 1));
     }
     return grants;
 }
 
-ChainOutcome trace(const std::map<std::string, GrantRecord>& grants,
-                   const std::map<std::string, std::uint64_t>& revocations, const std::string& authority_id) {
+ChainOutcome trace(Grants grants, const Revocations& revocations, const std::string& authority_id) {
     const auto found = grants.find(authority_id);
-    return trace_grantor_chain(link_grantors(grants, revocations, kT, kRoot),
-                               static_cast<std::size_t>(std::distance(grants.begin(), found)));
+    const std::size_t index = static_cast<std::size_t>(std::distance(grants.begin(), found));
+    return trace_grantor_chain(link_grantors(grant_list(grants), revocation_map(revocations), kT, kRoot), index);
 }
 
 TEST(TraceGrantorChain, SixtyFourRootTestsAreTheLimit) {
-    const auto chain64 = chain_of(64);
+    const Grants chain64 = chain_of(64);
     EXPECT_EQ(trace(chain64, {}, "c00"), ChainOutcome::Verified);
-    const auto chain65 = chain_of(65);
+    const Grants chain65 = chain_of(65);
     EXPECT_EQ(trace(chain65, {}, "c00"), ChainOutcome::Unreachable);
     EXPECT_EQ(trace(chain65, {}, "c01"), ChainOutcome::Verified);
 }
 
 TEST(TraceGrantorChain, ARevocationAfterTDoesNotBreakTheChain) {
-    const std::map<std::string, GrantRecord> grants = {{"g1", grant("root", "A", 1)},
-                                                       {"g2", grant("A", "B", 5)}};
+    const Grants grants = {{"g1", grant("root", "A", 1)}, {"g2", grant("A", "B", 5)}};
     EXPECT_EQ(trace(grants, {{"g1", kT + 1}}, "g2"), ChainOutcome::Verified);
     EXPECT_EQ(trace(grants, {{"g1", kT}}, "g2"), ChainOutcome::RevokedAncestor);
 }
@@ -151,8 +188,8 @@ TEST(TraceGrantorChain, ARevocationAfterTDoesNotBreakTheChain) {
 TEST(TraceGrantorChain, ManyGrantsRevokedBeforeTheChildArePassedOver) {
     // Every grant to A but the last is revoked before the child's time; the
     // last is revoked after it, so the walk finds it and breaks there.
-    std::map<std::string, GrantRecord> grants;
-    std::map<std::string, std::uint64_t> revocations;
+    Grants grants;
+    Revocations revocations;
     for (unsigned k = 0; k < 2000; ++k) {
         grants.emplace(name('a', 10000 + k), grant("root", "A", 1));
         revocations.emplace(name('a', 10000 + k), k == 1999 ? 50 : 2);
@@ -165,16 +202,15 @@ TEST(TraceGrantorChain, ManyGrantsRevokedBeforeTheChildArePassedOver) {
 
 // The walk as a plain scan: each step visits the grants in ascending
 // authority_id order from the first one.
-ChainOutcome scanned_walk(const GrantRecord& start, const std::map<std::string, GrantRecord>& grants,
-                          const std::map<std::string, std::uint64_t>& revocations) {
+ChainOutcome scanned_walk(const Grant& start, const Grants& grants, const Revocations& revocations) {
     const auto revoked_by = [&](const std::string& id, std::uint64_t at_ms) {
         const auto found = revocations.find(id);
         return found != revocations.end() && found->second <= at_ms;
     };
-    const GrantRecord* current = &start;
+    const Grant* current = &start;
     for (int root_tests = 1;; ++root_tests) {
         if (current->granted_by == kRoot) return ChainOutcome::Verified;
-        const GrantRecord* parent = nullptr;
+        const Grant* parent = nullptr;
         for (const auto& [id, candidate] : grants) {
             if (candidate.granted_to == current->granted_by && candidate.at_ms <= current->at_ms &&
                 !revoked_by(id, current->at_ms)) {
@@ -196,8 +232,8 @@ TEST(TraceGrantorChain, AgreesWithThePlainScanOnRandomGrants) {
     const char* principals[] = {"root", "A", "B", "C", ""};
     int seen[3] = {};
     for (int round = 0; round < 3000; ++round) {
-        std::map<std::string, GrantRecord> grants;
-        std::map<std::string, std::uint64_t> revocations;
+        Grants grants;
+        Revocations revocations;
         const std::uint32_t count = 1 + pick(12);
         for (std::uint32_t k = 0; k < count; ++k) {
             // A braced list draws in order, as function arguments need not.
@@ -210,7 +246,8 @@ TEST(TraceGrantorChain, AgreesWithThePlainScanOnRandomGrants) {
             const std::uint64_t choices[] = {kT + 1, kT, draw[2], draw[2], draw[2]};
             revocations.insert_or_assign(name('g', draw[0]), choices[draw[1]]);
         }
-        const std::vector<GrantorLink> links = link_grantors(grants, revocations, kT, kRoot);
+        const std::vector<GrantorLink> links =
+            link_grantors(grant_list(grants), revocation_map(revocations), kT, kRoot);
         std::size_t index = 0;
         for (const auto& [id, record] : grants) {
             const ChainOutcome expected = scanned_walk(record, grants, revocations);
@@ -223,13 +260,13 @@ TEST(TraceGrantorChain, AgreesWithThePlainScanOnRandomGrants) {
 }
 
 TEST(EvaluateGrants, PolicyBasisNeedsOnlyMembershipAndComesFirst) {
-    AuthorityState state;
+    Book state;
     state.grants = {{"deprecated", grant("root", "A", 5)},
                     {"missing", grant("root", "A", 5)},
                     {"registered-later", grant("root", "A", 5)}};
-    state.grants["deprecated"].policy_basis = "p-old";
-    state.grants["missing"].policy_basis = "p-none";
-    state.grants["registered-later"].policy_basis = "p-new";
+    state.grants.at("deprecated").policy_basis = "p-old";
+    state.grants.at("missing").policy_basis = "p-none";
+    state.grants.at("registered-later").policy_basis = "p-new";
     state.registered_policies = {"p-old", "p-new"};
     state.deprecated_policies = {"p-old"};
     state.revocations = {{"missing", 10}};
@@ -242,13 +279,13 @@ TEST(EvaluateGrants, PolicyBasisNeedsOnlyMembershipAndComesFirst) {
 }
 
 TEST(EvaluateGrants, RevokedExpiredAndSuspendedGrantsAreInactiveButNotExcluded) {
-    AuthorityState state;
+    Book state;
     state.grants = {{"expires-at-t", grant("root", "A", 5)}, {"expires-after-t", grant("root", "A", 5)},
                     {"expiry-zero", grant("root", "A", 5)},  {"revoked", grant("root", "A", 5)},
                     {"suspended", grant("root", "A", 5)},    {"expired-by-event", grant("root", "A", 5)}};
-    state.grants["expires-at-t"].effective_expiry_at_ms = kT;
-    state.grants["expires-after-t"].effective_expiry_at_ms = kT + 1;
-    state.grants["expiry-zero"].effective_expiry_at_ms = 0;
+    state.grants.at("expires-at-t").effective_expiry_at_ms = kT;
+    state.grants.at("expires-after-t").effective_expiry_at_ms = kT + 1;
+    state.grants.at("expiry-zero").effective_expiry_at_ms = 0;
     state.revocations = {{"revoked", 7}};
     const GrantEvaluation evaluation = evaluate(state, {"suspended"}, {"expired-by-event"});
     EXPECT_EQ(evaluation.statuses, statuses({{"expired-by-event", false},
@@ -261,12 +298,12 @@ TEST(EvaluateGrants, RevokedExpiredAndSuspendedGrantsAreInactiveButNotExcluded) 
 }
 
 TEST(EvaluateGrants, AnInactiveAncestorStillCarriesItsDescendants) {
-    AuthorityState state;
+    Book state;
     state.grants = {{"expired", grant("root", "A", 1)},    {"suspended", grant("root", "B", 1)},
                     {"unpolicied", grant("root", "C", 1)}, {"via-a", grant("A", "X", 5)},
                     {"via-b", grant("B", "X", 5)},         {"via-c", grant("C", "X", 5)}};
-    state.grants["expired"].effective_expiry_at_ms = 2;
-    state.grants["unpolicied"].policy_basis = "p-none";
+    state.grants.at("expired").effective_expiry_at_ms = 2;
+    state.grants.at("unpolicied").policy_basis = "p-none";
     const GrantEvaluation evaluation = evaluate(state, {"suspended"}, {});
     EXPECT_EQ(evaluation.statuses, statuses({{"expired", false},
                                              {"suspended", false},

@@ -10,6 +10,8 @@
 #include <variant>
 #include <vector>
 
+#include "brevane/plain_cover.hpp"
+
 namespace vyr {
 namespace {
 
@@ -23,15 +25,21 @@ AuthEvent grant_a1(std::uint64_t at_ms = 100) {
                  .effective_expiry_at_ms = 1000};
 }
 
-DecisionRecord decision_at(std::uint64_t at_ms, std::string actor = "alice", std::string capability = "pay") {
-    return {.decision_id = "d", .actor_principal = std::move(actor), .capability = std::move(capability),
-            .at_ms = at_ms};
+Decision decision_at(std::uint64_t at_ms, std::string actor = "alice", std::string capability = "pay") {
+    return {
+        .at_ms = at_ms, .decision_id = "d", .actor_principal = std::move(actor), .capability = std::move(capability)};
+}
+
+std::vector<bool> covered(const std::vector<Decision>& decisions, const ReplaySequence& sequence) {
+    std::vector<const Decision*> list;
+    for (const Decision& decision : decisions) list.push_back(&decision);
+    return decisions_covered(list, sequence);
 }
 
 struct Case {
     const char* name;
     std::vector<AuthEvent> events;  // already in replay order
-    DecisionRecord decision;
+    Decision decision;
     bool covered;
 };
 
@@ -100,38 +108,8 @@ TEST(DecisionCovered, FollowsTheGrantsTermsAndLifecycle) {
     for (const Case& c : cases) {
         ReplaySequence sequence;
         for (const AuthEvent& event : c.events) sequence.push_back(&event);
-        EXPECT_EQ(decisions_covered({c.decision}, sequence), std::vector<bool>{c.covered}) << c.name;
+        EXPECT_EQ(covered({c.decision}, sequence), std::vector<bool>{c.covered}) << c.name;
     }
-}
-
-// The plain cover test the index must agree with: every Grant event of the sequence, and for each
-// one the whole sequence again.
-bool walked_cover(const DecisionRecord& d, const ReplaySequence& sequence) {
-    for (const AuthEvent* event : sequence) {
-        const auto* g = std::get_if<Grant>(event);
-        if (g == nullptr || g->granted_to != d.actor_principal) continue;
-        if (std::find(g->scope.begin(), g->scope.end(), d.capability) == g->scope.end()) continue;
-        if (g->at_ms > d.at_ms || d.at_ms >= g->effective_expiry_at_ms) continue;
-        bool standing = true;
-        bool rejected = false;
-        for (const AuthEvent* f : sequence) {
-            const std::uint64_t at_ms = event_at_ms(*f);
-            if (at_ms <= g->at_ms || at_ms > d.at_ms) continue;
-            if (const auto* e = std::get_if<Revoke>(f); e && e->authority_id == g->authority_id) rejected = true;
-            if (const auto* e = std::get_if<AuthorityExpire>(f); e && e->authority_id == g->authority_id) {
-                rejected = true;
-            }
-            if (rejected) break;
-            if (const auto* e = std::get_if<AuthoritySuspend>(f); e && e->authority_id == g->authority_id) {
-                standing = false;
-            }
-            if (const auto* e = std::get_if<AuthorityReinstate>(f); e && e->authority_id == g->authority_id) {
-                standing = true;
-            }
-        }
-        if (!rejected && standing) return true;
-    }
-    return false;
 }
 
 TEST(DecisionsCovered, AgreesWithThePlainWalkOnRandomEvents) {
@@ -187,14 +165,14 @@ TEST(DecisionsCovered, AgreesWithThePlainWalkOnRandomEvents) {
         for (const AuthEvent& event : events) sequence.push_back(&event);
         std::stable_sort(sequence.begin(), sequence.end(),
                          [](const AuthEvent* a, const AuthEvent* b) { return event_at_ms(*a) < event_at_ms(*b); });
-        std::vector<DecisionRecord> decisions;
+        std::vector<Decision> decisions;
         for (std::uint32_t k = 1 + pick(6); k > 0; --k) {
             const std::uint32_t draw[] = {pick(10), pick(2), pick(2)};
             decisions.push_back(decision_at(draw[0], names[draw[1]], capabilities[draw[2]]));
         }
         std::vector<bool> expected;
-        for (const DecisionRecord& decision : decisions) expected.push_back(walked_cover(decision, sequence));
-        EXPECT_EQ(decisions_covered(decisions, sequence), expected) << "round " << round;
+        for (const Decision& decision : decisions) expected.push_back(walked_cover(decision, sequence));
+        EXPECT_EQ(covered(decisions, sequence), expected) << "round " << round;
         covered_count += static_cast<std::size_t>(std::count(expected.begin(), expected.end(), true));
         decision_count += expected.size();
     }

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <random>
 #include <string>
-#include <tuple>
 #include <vector>
 
 namespace vyr {
@@ -14,224 +13,161 @@ namespace {
 
 constexpr std::uint64_t kMaxTime = 18446744073709551615ull;
 
-template <typename Entry, typename Field>
-std::vector<std::string> texts(const std::vector<Entry>& list, Field field) {
+// The events' addresses, in list order, as the fold holds them.
+template <class Event>
+std::vector<const Event*> pointers(const std::vector<Event>& events) {
+    std::vector<const Event*> list;
+    for (const Event& event : events) list.push_back(&event);
+    return list;
+}
+
+template <class Event, class Field>
+std::vector<std::string> texts(const std::vector<const Event*>& list, Field field) {
     std::vector<std::string> result;
-    for (const Entry& entry : list) result.push_back(entry.*field);
+    for (const Event* event : list) result.push_back(event->*field);
     return result;
 }
 
 TEST(Orderings, EmptyAndSingleListsAreUnchanged) {
-    TextList empty;
-    order_active_policies(empty);
+    std::vector<const Decision*> empty;
+    order_decisions(empty);
     EXPECT_TRUE(empty.empty());
-    std::vector<DecisionRecord> one = {{.decision_id = "d", .at_ms = 3}};
+    const Decision decision{.at_ms = 3, .decision_id = "d"};
+    std::vector<const Decision*> one = {&decision};
     order_decisions(one);
-    EXPECT_EQ(one, (std::vector<DecisionRecord>{{.decision_id = "d", .at_ms = 3}}));
+    EXPECT_EQ(one, std::vector<const Decision*>{&decision});
 }
 
-TEST(Orderings, TextsCompareAsUnsignedBytesShorterFirst) {
+TEST(OrderByText, TextsCompareAsUnsignedBytesShorterFirst) {
     // "\xc3\xa9" is e with an acute accent: its first byte is above 0x7F.
-    TextList policies = {"b", "\xc3\xa9", "ab", "~", "Z", "a", ""};
-    order_active_policies(policies);
-    EXPECT_EQ(policies, (TextList{"", "Z", "a", "ab", "b", "~", "\xc3\xa9"}));
+    std::vector<std::string> texts = {"b", "\xc3\xa9", "ab", "~", "Z", "a", ""};
+    order_by_text(texts, [](const std::string& text) -> const std::string& { return text; });
+    EXPECT_EQ(texts, (std::vector<std::string>{"", "Z", "a", "ab", "b", "~", "\xc3\xa9"}));
+}
+
+// The first eight bytes settle most comparisons; texts that share them, or
+// that differ only past them or in their length, are compared whole.
+TEST(OrderByText, AgreesWithAStableSortOfTheWholeTexts) {
+    std::mt19937 random(31);
+    const std::vector<std::string> parts = {"", "a", "abcdefgh", "abcdefg", std::string("\0", 1), "\xff", "h", "z"};
+    for (int round = 0; round < 500; ++round) {
+        std::vector<std::pair<std::string, int>> items;
+        for (int i = static_cast<int>(random() % 30); i > 0; --i) {
+            std::string text;
+            for (int k = static_cast<int>(random() % 4); k > 0; --k) text += parts[random() % parts.size()];
+            items.emplace_back(text, static_cast<int>(items.size()));
+        }
+        auto expected = items;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        order_by_text(items, [](const std::pair<std::string, int>& item) -> const std::string& { return item.first; });
+        ASSERT_EQ(items, expected) << "round " << round;
+    }
 }
 
 TEST(Orderings, DecisionsComeByTimeThenIdAsText) {
-    std::vector<DecisionRecord> decisions = {
-        {.decision_id = "a", .at_ms = kMaxTime},
-        {.decision_id = "d-9", .at_ms = 10},
-        {.decision_id = "z", .at_ms = 9},
-        {.decision_id = "d-10", .at_ms = 10},
-        {.decision_id = "d-9", .outcome = "second", .at_ms = 10},
+    const std::vector<Decision> decisions = {
+        {.at_ms = kMaxTime, .decision_id = "a"},
+        {.at_ms = 10, .decision_id = "d-9"},
+        {.at_ms = 9, .decision_id = "z"},
+        {.at_ms = 10, .decision_id = "d-10"},
+        {.at_ms = 10, .decision_id = "d-9", .outcome = "second"},
     };
-    order_decisions(decisions);
-    EXPECT_EQ(texts(decisions, &DecisionRecord::decision_id), (TextList{"z", "d-10", "d-9", "d-9", "a"}));
-    EXPECT_EQ(decisions[3].outcome, "second");
+    std::vector<const Decision*> list = pointers(decisions);
+    order_decisions(list);
+    EXPECT_EQ(texts(list, &Decision::decision_id), (std::vector<std::string>{"z", "d-10", "d-9", "d-9", "a"}));
+    EXPECT_EQ(list[3]->outcome, "second");
 }
 
 TEST(Orderings, TimedRecordListsComeByTimeThenId) {
-    std::vector<LossEventRecord> losses = {{.loss_id = "a", .at_ms = 2},
-                                           {.loss_id = "b", .loss_category = "b", .at_ms = 1},
-                                           {.loss_id = "a", .loss_category = "second", .at_ms = 1},
-                                           {.loss_id = "a", .loss_category = "first", .at_ms = 1}};
-    order_loss_events(losses);
-    EXPECT_EQ(texts(losses, &LossEventRecord::loss_category), (TextList{"second", "first", "b", ""}));
+    const std::vector<LossEvent> losses = {{.at_ms = 2, .loss_id = "a"},
+                                           {.at_ms = 1, .loss_id = "b", .loss_category = "b"},
+                                           {.at_ms = 1, .loss_id = "a", .loss_category = "second"},
+                                           {.at_ms = 1, .loss_id = "a", .loss_category = "first"}};
+    std::vector<const LossEvent*> loss_list = pointers(losses);
+    order_loss_events(loss_list);
+    EXPECT_EQ(texts(loss_list, &LossEvent::loss_category), (std::vector<std::string>{"second", "first", "b", ""}));
 
-    std::vector<ClaimEventRecord> claims = {{.claim_id = "a", .at_ms = 2}, {.claim_id = "b", .at_ms = 1}};
-    order_claim_events(claims);
-    EXPECT_EQ(texts(claims, &ClaimEventRecord::claim_id), (TextList{"b", "a"}));
+    const std::vector<ClaimEvent> claims = {{.at_ms = 2, .claim_id = "a"}, {.at_ms = 1, .claim_id = "b"}};
+    std::vector<const ClaimEvent*> claim_list = pointers(claims);
+    order_claim_events(claim_list);
+    EXPECT_EQ(texts(claim_list, &ClaimEvent::claim_id), (std::vector<std::string>{"b", "a"}));
 
-    std::vector<ConsequenceRecord> consequences = {{.consequence_id = "b", .at_ms = 1},
-                                                   {.consequence_id = "a", .at_ms = 2},
-                                                   {.consequence_id = "a", .at_ms = 1}};
-    order_consequences(consequences);
-    EXPECT_EQ(texts(consequences, &ConsequenceRecord::consequence_id), (TextList{"a", "b", "a"}));
+    const std::vector<Consequence> consequences = {
+        {.at_ms = 1, .consequence_id = "b"}, {.at_ms = 2, .consequence_id = "a"}, {.at_ms = 1, .consequence_id = "a"}};
+    std::vector<const Consequence*> consequence_list = pointers(consequences);
+    order_consequences(consequence_list);
+    EXPECT_EQ(texts(consequence_list, &Consequence::consequence_id), (std::vector<std::string>{"a", "b", "a"}));
 
-    std::vector<AcquisitionRecord> acquisitions = {{.acquisition_id = "a", .at_ms = 5},
-                                                   {.acquisition_id = "c", .at_ms = 4},
-                                                   {.acquisition_id = "b", .at_ms = 4}};
-    order_acquisitions(acquisitions);
-    EXPECT_EQ(texts(acquisitions, &AcquisitionRecord::acquisition_id), (TextList{"b", "c", "a"}));
+    const std::vector<EnterpriseAcquisition> acquisitions = {
+        {.at_ms = 5, .acquisition_id = "a"}, {.at_ms = 4, .acquisition_id = "c"}, {.at_ms = 4, .acquisition_id = "b"}};
+    std::vector<const EnterpriseAcquisition*> acquisition_list = pointers(acquisitions);
+    order_acquisitions(acquisition_list);
+    EXPECT_EQ(texts(acquisition_list, &EnterpriseAcquisition::acquisition_id),
+              (std::vector<std::string>{"b", "c", "a"}));
 
-    std::vector<ModelInfluence> influences = {{.influence_id = "i2", .at_ms = 7},
-                                              {.influence_id = "i1", .at_ms = 8}};
-    order_model_influences(influences);
-    EXPECT_EQ(texts(influences, &ModelInfluence::influence_id), (TextList{"i2", "i1"}));
+    const std::vector<ModelInfluenceRecord> influences = {{.at_ms = 7, .influence_id = "i2"},
+                                                          {.at_ms = 8, .influence_id = "i1"}};
+    std::vector<const ModelInfluenceRecord*> influence_list = pointers(influences);
+    order_model_influences(influence_list);
+    EXPECT_EQ(texts(influence_list, &ModelInfluenceRecord::influence_id), (std::vector<std::string>{"i2", "i1"}));
 }
 
 TEST(Orderings, VersionListsComeByIdThenVersionAsANumber) {
-    std::vector<ModelVersion> models = {
+    const std::vector<ModelRegister> models = {
         {.model_id = "m", .version = 10}, {.model_id = "l", .version = 99}, {.model_id = "m", .version = 9}};
-    order_model_versions(models);
-    EXPECT_EQ(models, (std::vector<ModelVersion>{{.model_id = "l", .version = 99},
-                                                 {.model_id = "m", .version = 9},
-                                                 {.model_id = "m", .version = 10}}));
+    std::vector<const ModelRegister*> model_list = pointers(models);
+    order_model_versions(model_list);
+    EXPECT_EQ(model_list, (std::vector<const ModelRegister*>{&models[1], &models[2], &models[0]}));
 
-    std::vector<PolicyVersion> policies = {{.policy_id = "p", .version = 2, .amended_by = "first"},
-                                           {.policy_id = "p", .version = 1},
-                                           {.policy_id = "p", .version = 2, .amended_by = "second"}};
-    order_policy_versions(policies);
-    EXPECT_EQ(texts(policies, &PolicyVersion::amended_by), (TextList{"", "first", "second"}));
+    const std::vector<PolicyAmend> policies = {{.policy_id = "p", .new_version = 2, .amended_by = "first"},
+                                               {.policy_id = "p", .new_version = 1},
+                                               {.policy_id = "p", .new_version = 2, .amended_by = "second"}};
+    std::vector<const PolicyAmend*> policy_list = pointers(policies);
+    order_policy_versions(policy_list);
+    EXPECT_EQ(texts(policy_list, &PolicyAmend::amended_by), (std::vector<std::string>{"", "first", "second"}));
 }
 
-TEST(Orderings, ResponsibilityIndexComesByDecisionThenTypeThenPrincipal) {
-    std::vector<ResponsibilityEntry> entries;
-    for (const char* decision : {"d2", "d1"}) {
-        for (const char* type :
-             {"EXECUTION", "SUPERVISION", "POLICY", "MODEL", "APPROVAL", "ASSET", "OVERSIGHT"}) {
-            entries.push_back({.decision_id = decision, .principal = "p", .responsibility_type = type});
-        }
-    }
-    entries.push_back({.decision_id = "d1", .principal = "a", .responsibility_type = "POLICY"});
-    order_responsibility_index(entries);
-
-    std::vector<std::string> keys;
-    for (const ResponsibilityEntry& e : entries)
-        keys.push_back(e.decision_id + " " + e.responsibility_type + " " + e.principal);
-    EXPECT_EQ(keys, (std::vector<std::string>{
-                        "d1 APPROVAL p",
-                        "d1 ASSET p",
-                        "d1 EXECUTION p",
-                        "d1 MODEL p",
-                        "d1 OVERSIGHT p",
-                        "d1 POLICY a",
-                        "d1 POLICY p",
-                        "d1 SUPERVISION p",
-                        "d2 APPROVAL p",
-                        "d2 ASSET p",
-                        "d2 EXECUTION p",
-                        "d2 MODEL p",
-                        "d2 OVERSIGHT p",
-                        "d2 POLICY p",
-                        "d2 SUPERVISION p",
-                    }));
-}
-
-TEST(Orderings, LossLineageComesByLossLayerReferenceThenPrincipal) {
-    std::vector<LossLineageEntry> entries = {
-        {"l1", "RESPONSIBILITY:EXECUTION", "d1", "x"},
-        {"l1", "MODEL", "m:9", std::nullopt},
-        {"l1", "MODEL", "m:10", std::nullopt},
-        {"l0", "CLAIM", "c", "z"},
-        {"l1", "DECISION", "d1", "a"},
-        {"l1", "DECISION", "d1", std::nullopt},
-        {"l1", "DECISION", "d1", ""},
-        {"l1", "ASSET", "asset", std::nullopt},
-        {"l1", "AUTHORITY", "root \xe2\x86\x92 a", "a"},
-    };
-    order_loss_lineage_index(entries);
-    EXPECT_EQ(entries, (std::vector<LossLineageEntry>{
-                           {"l0", "CLAIM", "c", "z"},
-                           {"l1", "ASSET", "asset", std::nullopt},
-                           {"l1", "AUTHORITY", "root \xe2\x86\x92 a", "a"},
-                           {"l1", "DECISION", "d1", std::nullopt},
-                           {"l1", "DECISION", "d1", ""},
-                           {"l1", "DECISION", "d1", "a"},
-                           {"l1", "MODEL", "m:10", std::nullopt},
-                           {"l1", "MODEL", "m:9", std::nullopt},
-                           {"l1", "RESPONSIBILITY:EXECUTION", "d1", "x"},
-                       }));
-
-    // An absent principal and the empty one are equivalent: production order stays.
-    std::vector<LossLineageEntry> tie = {{"l", "ASSET", "a", ""}, {"l", "ASSET", "a", std::nullopt}};
-    order_loss_lineage_index(tie);
-    EXPECT_EQ(tie[0].principal, OptText(""));
-}
-
-TEST(Orderings, GrantListsComeByTheirKeys) {
-    std::vector<PrincipalAuthority> principals = {
-        {"bob", "g1", {}}, {"alice", "g3", {}}, {"alice", "g2", {"x"}}};
-    order_principals_with_authority(principals);
-    EXPECT_EQ(principals, (std::vector<PrincipalAuthority>{
-                              {"alice", "g2", {"x"}}, {"alice", "g3", {}}, {"bob", "g1", {}}}));
-
-    std::vector<ActiveGrant> grants = {{.authority_id = "g2"}, {.authority_id = "g10"}};
-    order_active_grants(grants);
-    EXPECT_EQ(texts(grants, &ActiveGrant::authority_id), (TextList{"g10", "g2"}));
-
-    std::vector<ActiveRevocation> revocations = {{"b", 1}, {"a", 2}};
-    order_active_revocations(revocations);
-    EXPECT_EQ(revocations, (std::vector<ActiveRevocation>{{"a", 2}, {"b", 1}}));
-
-    std::vector<ActiveSuspension> suspensions = {{.authority_id = "s2"}, {.authority_id = "s1"}};
-    order_active_suspensions(suspensions);
-    EXPECT_EQ(texts(suspensions, &ActiveSuspension::authority_id), (TextList{"s1", "s2"}));
-
-    std::vector<ExpiredAuthority> expired = {{.authority_id = "e2"}, {.authority_id = "E3"}};
-    order_expired_authorities(expired);
-    EXPECT_EQ(texts(expired, &ExpiredAuthority::authority_id), (TextList{"E3", "e2"}));
+TEST(Orderings, PrincipalsComeByPrincipalThenAuthority) {
+    // In authority_id order, as the grants are collected.
+    const std::vector<Grant> grants = {{.authority_id = "g1", .granted_to = "bob"},
+                                       {.authority_id = "g2", .granted_to = "alice"},
+                                       {.authority_id = "g3", .granted_to = "alice"},
+                                       {.authority_id = "g4", .granted_to = "Alice"}};
+    std::vector<const Grant*> list = pointers(grants);
+    order_principals_with_authority(list);
+    EXPECT_EQ(list, (std::vector<const Grant*>{&grants[3], &grants[1], &grants[2], &grants[0]}));
 }
 
 TEST(Orderings, LongListsAreStableLikeShortOnes) {
     // 30 decisions at three times, given newest first; ties keep their order.
-    std::vector<DecisionRecord> decisions;
+    std::vector<Decision> decisions;
     for (int i = 0; i < 30; ++i) {
-        decisions.push_back({.decision_id = "d", .outcome = std::to_string(i), .at_ms = 3u - i / 10u});
+        decisions.push_back({.at_ms = 3u - i / 10u, .decision_id = "d", .outcome = std::to_string(i)});
     }
-    order_decisions(decisions);
-    TextList expected;
+    std::vector<const Decision*> list = pointers(decisions);
+    order_decisions(list);
+    std::vector<std::string> expected;
     for (int block : {2, 1, 0}) {
         for (int i = 0; i < 10; ++i) expected.push_back(std::to_string(block * 10 + i));
     }
-    EXPECT_EQ(texts(decisions, &DecisionRecord::outcome), expected);
+    EXPECT_EQ(texts(list, &Decision::outcome), expected);
 }
 
-// The two indexes are ordered run by run; on any input that must equal one
-// stable sort on the whole key, written here straight from the rule.
-TEST(Orderings, IndexesOrderedByRunsEqualOneStableSortOnTheWholeKey) {
-    std::mt19937 random(20261218);
-    const std::vector<std::string> texts = {"", "a", "ab", "b", "B", "\xc3\xa9"};
-    const auto pick = [&](std::size_t count) { return texts[random() % count]; };
-    for (int round = 0; round < 400; ++round) {
-        const std::size_t size = random() % 40;
-        std::vector<ResponsibilityEntry> index;
-        std::vector<LossLineageEntry> lineage;
-        for (std::size_t i = 0; i < size; ++i) {
-            // Ids repeat in runs of one to three entries, as the builders produce them.
-            const std::string id = (i > 0 && random() % 3 != 0) ? index.back().decision_id : pick(texts.size());
-            index.push_back({.decision_id = id, .principal = pick(3), .responsibility_type = pick(4),
-                             .at_ms = static_cast<std::uint64_t>(i)});
-            OptText principal;
-            if (random() % 3 != 0) principal = pick(2);
-            lineage.push_back({.loss_event_id = id, .layer = pick(4), .reference = pick(3), .principal = principal});
-        }
-        auto expected_index = index;
-        std::stable_sort(expected_index.begin(), expected_index.end(), [](const auto& a, const auto& b) {
-            return std::tie(a.decision_id, a.responsibility_type, a.principal) <
-                   std::tie(b.decision_id, b.responsibility_type, b.principal);
-        });
-        auto expected_lineage = lineage;
-        std::stable_sort(expected_lineage.begin(), expected_lineage.end(), [](const auto& a, const auto& b) {
-            const std::string pa = a.principal.value_or(""), pb = b.principal.value_or("");
-            return std::tie(a.loss_event_id, a.layer, a.reference, pa) <
-                   std::tie(b.loss_event_id, b.layer, b.reference, pb);
-        });
-        order_responsibility_index(index);
-        order_loss_lineage_index(lineage);
-        ASSERT_EQ(index, expected_index) << "round " << round;
-        ASSERT_EQ(lineage, expected_lineage) << "round " << round;
-    }
+TEST(SortedTextCursor, FindsTheFirstItemOfEachTextAskedInAscendingOrder) {
+    const std::vector<std::pair<std::string, int>> items = {{"", 0}, {"a", 1}, {"a", 2}, {"ab", 3}, {"c", 4}};
+    SortedTextCursor cursor(items,
+                            [](const std::pair<std::string, int>& item) -> const std::string& { return item.first; });
+    EXPECT_EQ(cursor.find("")->second, 0);
+    EXPECT_EQ(cursor.find("a")->second, 1);
+    // Asking again for the same text finds the same item.
+    EXPECT_EQ(cursor.find("a")->second, 1);
+    EXPECT_EQ(cursor.find("aa"), nullptr);
+    EXPECT_EQ(cursor.find("ab")->second, 3);
+    EXPECT_EQ(cursor.find("b"), nullptr);
+    EXPECT_EQ(cursor.find("c")->second, 4);
+    EXPECT_EQ(cursor.find("d"), nullptr);
+    EXPECT_EQ(cursor.find("e"), nullptr);
 }
 
 }  // namespace

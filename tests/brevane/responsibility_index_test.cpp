@@ -1,4 +1,4 @@
-#include "brevane/derived_lists.hpp"
+#include "brevane/responsibility_index.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,16 +8,36 @@
 #include <tuple>
 #include <vector>
 
+#include "brevane/astate.hpp"
 #include "brevane/chain_fields.hpp"
-#include "brevane/orderings.hpp"
 
 namespace vyr {
 namespace {
 
-TEST(BuildResponsibilityIndex, FullChainGivesOneEntryPerFieldInChainOrder) {
-    const std::vector<DecisionRecord> decisions{{
-        .decision_id = "d1",
+// The index's entries as records, in the order in which they are visited.
+std::vector<ResponsibilityEntry> index_of(const std::vector<Decision>& decisions) {
+    std::vector<const Decision*> list;
+    for (const Decision& decision : decisions) list.push_back(&decision);
+    std::vector<ResponsibilityEntry> entries;
+    visit_responsibility_index(build_responsibility_index(list), [&entries](const ResponsibilityEntryView& e) {
+        ResponsibilityEntry entry{.decision_id = std::string(e.decision_id),
+                                  .principal = std::string(e.principal),
+                                  .responsibility_type = std::string(e.responsibility_type),
+                                  .at_ms = e.at_ms};
+        if (e.delegated_from) entry.delegated_from = std::string(*e.delegated_from);
+        entries.push_back(std::move(entry));
+    });
+    return entries;
+}
+
+Decision chained(const char* id, ResponsibilityChain chain) {
+    return Decision{.decision_id = id, .responsibility_chain = std::move(chain)};
+}
+
+TEST(ResponsibilityIndex, FullChainGivesOneEntryPerFieldByType) {
+    const std::vector<Decision> decisions{Decision{
         .at_ms = 5,
+        .decision_id = "d1",
         .responsibility_chain = ResponsibilityChain{.actor = "act",
                                                     .supervisor = "sup",
                                                     .policy_owner = "pol",
@@ -29,30 +49,30 @@ TEST(BuildResponsibilityIndex, FullChainGivesOneEntryPerFieldInChainOrder) {
     }};
     // The chain's own time, not the decision's; delegated_from only on its own entry.
     const std::vector<ResponsibilityEntry> expected{
-        {.decision_id = "d1", .principal = "act", .responsibility_type = "EXECUTION", .at_ms = 900},
-        {.decision_id = "d1", .principal = "sup", .responsibility_type = "SUPERVISION", .at_ms = 900},
-        {.decision_id = "d1", .principal = "pol", .responsibility_type = "POLICY", .at_ms = 900},
-        {.decision_id = "d1", .principal = "mod", .responsibility_type = "MODEL", .at_ms = 900},
         {.decision_id = "d1", .principal = "app", .responsibility_type = "APPROVAL", .at_ms = 900},
         {.decision_id = "d1", .principal = "act", .responsibility_type = "ASSET", .at_ms = 900},
+        {.decision_id = "d1", .principal = "act", .responsibility_type = "EXECUTION", .at_ms = 900},
+        {.decision_id = "d1", .principal = "mod", .responsibility_type = "MODEL", .at_ms = 900},
         {.decision_id = "d1",
          .principal = "del",
          .responsibility_type = "OVERSIGHT",
          .at_ms = 900,
          .delegated_from = "del"},
+        {.decision_id = "d1", .principal = "pol", .responsibility_type = "POLICY", .at_ms = 900},
+        {.decision_id = "d1", .principal = "sup", .responsibility_type = "SUPERVISION", .at_ms = 900},
     };
-    EXPECT_EQ(build_responsibility_index(decisions), expected);
+    EXPECT_EQ(index_of(decisions), expected);
 }
 
-TEST(BuildResponsibilityIndex, SkipsMissingChainsAndKeepsDecisionsThatShareAnId) {
-    const std::vector<DecisionRecord> decisions{
-        {.decision_id = "d1", .at_ms = 1},
-        {.decision_id = "d2", .at_ms = 2, .responsibility_chain = ResponsibilityChain{}},
-        {.decision_id = "d3",
-         .at_ms = 3,
-         .responsibility_chain = ResponsibilityChain{.delegated_from = "boss", .responsibility_timestamp_ms = 0}},
-        {.decision_id = "d3",
-         .at_ms = 4,
+TEST(ResponsibilityIndex, SkipsMissingChainsAndKeepsDecisionsThatShareAnId) {
+    const std::vector<Decision> decisions{
+        {.at_ms = 1, .decision_id = "d1"},
+        {.at_ms = 2, .decision_id = "d2", .responsibility_chain = ResponsibilityChain{}},
+        {.at_ms = 3,
+         .decision_id = "d3",
+         .responsibility_chain = ResponsibilityChain{.supervisor = "z", .delegated_from = "boss"}},
+        {.at_ms = 4,
+         .decision_id = "d3",
          .responsibility_chain = ResponsibilityChain{.supervisor = "s", .responsibility_timestamp_ms = 4}},
     };
     const std::vector<ResponsibilityEntry> expected{
@@ -61,29 +81,32 @@ TEST(BuildResponsibilityIndex, SkipsMissingChainsAndKeepsDecisionsThatShareAnId)
          .responsibility_type = "OVERSIGHT",
          .at_ms = 0,
          .delegated_from = "boss"},
+        // Entries of one type come by principal across the decisions.
         {.decision_id = "d3", .principal = "s", .responsibility_type = "SUPERVISION", .at_ms = 4},
+        {.decision_id = "d3", .principal = "z", .responsibility_type = "SUPERVISION", .at_ms = 0},
     };
-    EXPECT_EQ(build_responsibility_index(decisions), expected);
-    EXPECT_TRUE(build_responsibility_index({}).empty());
+    EXPECT_EQ(index_of(decisions), expected);
+    EXPECT_TRUE(index_of({}).empty());
+    // Only decisions that give entries are held.
+    const Decision bare = chained("d", ResponsibilityChain{});
+    EXPECT_TRUE(build_responsibility_index({&bare}).chained.empty());
 }
 
-TEST(BuildResponsibilityIndex, ComesByDecisionIdAndDecisionsThatShareOneInListOrder) {
-    const auto chained = [](const char* id, const char* actor) {
-        return DecisionRecord{.decision_id = id, .responsibility_chain = ResponsibilityChain{.actor = actor}};
-    };
-    const std::vector<DecisionRecord> decisions{chained("d2", "first"), chained("d10", "a"), chained("d2", "second"),
-                                                chained("d1", "b")};
+TEST(ResponsibilityIndex, ComesByDecisionIdAndDecisionsThatShareOneInListOrder) {
+    const std::vector<Decision> decisions{chained("d2", {.actor = "p"}), chained("d10", {.actor = "a"}),
+                                          chained("d2", {.actor = "p", .responsibility_timestamp_ms = 1}),
+                                          chained("d1", {.actor = "b"})};
     std::vector<std::string> order;
-    for (const ResponsibilityEntry& entry : build_responsibility_index(decisions)) {
-        order.push_back(entry.decision_id + "/" + entry.principal);
+    for (const ResponsibilityEntry& entry : index_of(decisions)) {
+        order.push_back(entry.decision_id + "/" + entry.principal + "/" + std::to_string(entry.at_ms));
     }
-    EXPECT_EQ(order, (std::vector<std::string>{"d1/b", "d10/a", "d2/first", "d2/second"}));
+    // Two entries equal in id, type and principal keep the decisions' order.
+    EXPECT_EQ(order, (std::vector<std::string>{"d1/b/0", "d10/a/0", "d2/p/0", "d2/p/1"}));
 }
 
-// Built grouped by decision_id and then ordered, the index is the one that the
-// plain way gives: every decision's entries in list order, sorted stably on the
-// whole key.
-TEST(BuildResponsibilityIndex, OrderedItIsThePlainIndexSortedStably) {
+// The index the plain way: every decision's entries in list order, sorted
+// stably on the whole key.
+TEST(ResponsibilityIndex, IsThePlainIndexSortedStably) {
     std::mt19937 random(1218);
     const std::string texts[] = {"", "d1", "d10", "d2", "\xc3\xa9"};
     const auto some_text = [&]() -> OptText {
@@ -91,7 +114,7 @@ TEST(BuildResponsibilityIndex, OrderedItIsThePlainIndexSortedStably) {
         return texts[random() % 5];
     };
     for (int round = 0; round < 300; ++round) {
-        std::vector<DecisionRecord> decisions(random() % 12);
+        std::vector<Decision> decisions(random() % 12);
         for (std::size_t i = 0; i < decisions.size(); ++i) {
             decisions[i].decision_id = texts[random() % 5];
             if (random() % 4 == 0) continue;
@@ -99,7 +122,7 @@ TEST(BuildResponsibilityIndex, OrderedItIsThePlainIndexSortedStably) {
                 some_text(), some_text(), some_text(), some_text(), some_text(), some_text(), some_text(), i};
         }
         std::vector<ResponsibilityEntry> expected;
-        for (const DecisionRecord& decision : decisions) {
+        for (const Decision& decision : decisions) {
             if (!decision.responsibility_chain) continue;
             for (const ChainField& field : kChainFields) {
                 const OptText& principal = (*decision.responsibility_chain).*field.field;
@@ -115,9 +138,7 @@ TEST(BuildResponsibilityIndex, OrderedItIsThePlainIndexSortedStably) {
             return std::tie(a.decision_id, a.responsibility_type, a.principal) <
                    std::tie(b.decision_id, b.responsibility_type, b.principal);
         });
-        std::vector<ResponsibilityEntry> index = build_responsibility_index(decisions);
-        order_responsibility_index(index);
-        ASSERT_EQ(index, expected) << "round " << round;
+        ASSERT_EQ(index_of(decisions), expected) << "round " << round;
     }
 }
 

@@ -1,10 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <limits>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "brevane/astate.hpp"
 #include "brevane/canonical_json.hpp"
@@ -107,87 +103,6 @@ TEST(SnapshotDigests, AFinishedSnapshotReproducesItsOwnDigests) {
     EXPECT_EQ(snapshot.state_id.size(), 64u);
     EXPECT_EQ(compute_signing_message(write_snapshot(snapshot)), snapshot.signature_envelope.signing_message);
     EXPECT_EQ(compute_state_id(write_snapshot(snapshot)), snapshot.state_id);
-}
-
-// A snapshot with every list filled, absent and present optional members, a
-// float that is not finite and texts that need escapes.
-AuthorityStateSnapshot full_snapshot() {
-    AuthorityStateSnapshot s = empty_snapshot();
-    s.state_id = "a state id";
-    s.signature_envelope.signing_message = "a message";
-    s.principals_with_authority = {{"p\"1", "g1", {"read", "\u2192"}}, {"p2", "g2", {}}};
-    s.active_grants = {{"g1", "root", "p1", 18446744073709551615ull}, {"g2", "p1", "p2", 0}};
-    s.active_revocations = {{"g0", 3}};
-    s.active_policies = {"pol\n", "pol-b"};
-    s.delegation_graph_snapshot = {{"ag", {{1, "ag", "up", "none", {"x"}, 2, 5}}}};
-    s.active_policy_versions = {{"pol", 2, "h", 9, "admin"}};
-    s.active_model_versions = {{"m", 4294967295u, "w", "tf", 3, "ops"}};
-    ResponsibilityChain chain;
-    chain.supervisor = "";
-    chain.responsibility_timestamp_ms = 4;
-    s.decisions_up_to = {{"d1", "p1", "cap", "sub", {"m", 1}, {"pol", 2}, "allow", 5},
-                         {"d2", "p1", "cap", "sub", {"m", 1}, {"pol", 2}, "deny", 6, {"d1"}, chain, "ih"}};
-    s.active_suspensions = {{"g3", 8, "sec", std::nullopt, "cat"}};
-    s.expired_authorities = {{"g4", 9, "clock", std::nullopt}};
-    s.responsibility_index = {{"d2", "", "SUPERVISION", 4, std::nullopt}, {"d2", "x", "OVERSIGHT", 4, "x"}};
-    s.loss_events = {{"l1", "asset", "1.5", "fraud", {"d2", "d1"}, 10, "risk"}};
-    s.claim_events = {{"c1", "l1", std::nullopt, "open", "ins", "acme", 12, "legal"}};
-    s.loss_lineage_index = {{"l1", "ASSET", "asset", std::nullopt}, {"l1", "CLAIM", "c1", "acme"}};
-    s.consequences = {{"k1", "fine", "high", {}, "asset", std::nullopt, "d\x01", 14, "reg", std::nullopt}};
-    s.acquisitions = {{"a1", "t1", "t2", "r1", "r2", "merge", 16, "board"}};
-    s.model_influences = {{"i1", "d1", "m", 3, "shap", {{"age", "42", -0.0}}, 1e16,
-                           std::numeric_limits<double>::infinity(), {{"age", "30", 0.1, true}}, 17, "ml"}};
-    s.dissolution = DissolutionRecord{"x1", "t1", "r1", "merged", "t9", 18};
-    return s;
-}
-
-// Lists whose text is far longer than the pieces in which it is written.
-AuthorityStateSnapshot long_snapshot() {
-    AuthorityStateSnapshot s = full_snapshot();
-    for (std::uint64_t k = 0; k < 5000; ++k) {
-        const std::string number = std::to_string(k);
-        s.active_grants.push_back({number, "root", "p", k});
-        s.responsibility_index.push_back({"d", number, "EXECUTION", k, std::nullopt});
-    }
-    return s;
-}
-
-// The text of the object of these members, as a JSON value's canonical text joins them.
-std::string object_text(const std::vector<SnapshotMemberText>& members) {
-    std::string text = "{";
-    for (const SnapshotMemberText& member : members) {
-        if (text.size() > 1) text += ",";
-        text += canonical_string_literal(member.key) + ":";
-        member.write_value([&text](std::string_view piece) { text += piece; });
-    }
-    return text + "}";
-}
-
-TEST(SnapshotMemberTexts, GiveTheCanonicalTextOfTheSnapshotsValue) {
-    for (const AuthorityStateSnapshot& snapshot : {empty_snapshot(), full_snapshot(), long_snapshot()}) {
-        EXPECT_EQ(object_text(snapshot_member_texts(snapshot, {})), canonical_json(write_snapshot(snapshot)));
-    }
-    // The edits act as on the JSON value: removing, replacing and inserting members.
-    const AuthorityStateSnapshot snapshot = full_snapshot();
-    JsonObject edited = write_snapshot(snapshot);
-    edited.erase("loss_events");
-    edited.erase("format");
-    edited.insert_or_assign("state_id", JsonArray{nullptr});
-    edited.insert_or_assign("zz", std::uint64_t{1});
-    const SnapshotTextEdits edits{.removed = {"loss_events", "format", "absent"},
-                                  .set = {{"state_id", JsonArray{nullptr}}, {"zz", std::uint64_t{1}}}};
-    EXPECT_EQ(object_text(snapshot_member_texts(snapshot, edits)), canonical_json(edited));
-}
-
-TEST(FillSnapshotDigests, GivesTheDigestsOfTheSnapshotsValueInTheirOrder) {
-    for (AuthorityStateSnapshot snapshot : {empty_snapshot(), full_snapshot(), long_snapshot()}) {
-        AuthorityStateSnapshot expected = snapshot;
-        expected.signature_envelope.signing_message = compute_signing_message(write_snapshot(expected));
-        expected.state_id = compute_state_id(write_snapshot(expected));
-        fill_snapshot_digests(snapshot);
-        EXPECT_EQ(snapshot.signature_envelope.signing_message, expected.signature_envelope.signing_message);
-        EXPECT_EQ(snapshot.state_id, expected.state_id);
-    }
 }
 
 }  // namespace
