@@ -1,9 +1,12 @@
 #pragma once
 // Records nested inside ModelInfluenceRecord and Decision events.
 
+#include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
+#include <string_view>
+
+#include "auth_events/texts.hpp"
 
 namespace vyr {
 
@@ -25,16 +28,36 @@ struct CounterfactualProbe {
 };
 
 struct ResponsibilityChain {
-    std::optional<std::string> actor;
-    std::optional<std::string> supervisor;
-    std::optional<std::string> policy_owner;
-    std::optional<std::string> model_owner;
-    std::optional<std::string> approving_authority;
-    std::optional<std::string> asset_owner;
-    std::optional<std::string> delegated_from;
+    OptText actor;
+    OptText supervisor;
+    OptText policy_owner;
+    OptText model_owner;
+    OptText approving_authority;
+    OptText asset_owner;
+    OptText delegated_from;
     std::uint64_t responsibility_timestamp_ms = 0;
 
     bool operator==(const ResponsibilityChain&) const = default;
 };
+
+// One of a chain's seven optional texts: its JSON key, its member, and the
+// responsibility that the principal it names bears.
+struct ChainField {
+    std::string_view key;
+    OptText ResponsibilityChain::*field;
+    std::string_view responsibility_type;
+};
+
+// The seven in declaration order, the order in which a chain's texts are
+// read, written and visited.
+inline constexpr std::array<ChainField, 7> kChainFields{{
+    {"actor", &ResponsibilityChain::actor, "EXECUTION"},
+    {"supervisor", &ResponsibilityChain::supervisor, "SUPERVISION"},
+    {"policy_owner", &ResponsibilityChain::policy_owner, "POLICY"},
+    {"model_owner", &ResponsibilityChain::model_owner, "MODEL"},
+    {"approving_authority", &ResponsibilityChain::approving_authority, "APPROVAL"},
+    {"asset_owner", &ResponsibilityChain::asset_owner, "ASSET"},
+    {"delegated_from", &ResponsibilityChain::delegated_from, "OVERSIGHT"},
+}};
 
 }  // namespace vyr

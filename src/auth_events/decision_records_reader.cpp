@@ -1,6 +1,9 @@
 // The nested records' field tables and readers.
 #include "auth_events/decision_records_reader.hpp"
 
+#include <array>
+#include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "auth_events/record_reading.hpp"
@@ -31,20 +34,17 @@ constexpr FieldDescriptor<CP> kCounterfactualProbeFields[] = {
 constexpr RecordLayout kCounterfactualProbeLayout{RecordNaming::structure, "CounterfactualProbe",
                                                   kCounterfactualProbeFields};
 
-// The seven texts may be absent or null, also by ending the array form early,
-// so a short chain array always fails at the timestamp, the eighth field.
+// The seven texts of the chain's field table, then the timestamp. The texts
+// may be absent or null, also by ending the array form early, so a short
+// chain array always fails at the timestamp, the eighth field.
 using RC = ResponsibilityChain;
-constexpr FieldDescriptor<RC> kResponsibilityChainFields[] = {
-    field<&RC::actor, read_optional_text>("actor", optional),
-    field<&RC::supervisor, read_optional_text>("supervisor", optional),
-    field<&RC::policy_owner, read_optional_text>("policy_owner", optional),
-    field<&RC::model_owner, read_optional_text>("model_owner", optional),
-    field<&RC::approving_authority, read_optional_text>("approving_authority", optional),
-    field<&RC::asset_owner, read_optional_text>("asset_owner", optional),
-    field<&RC::delegated_from, read_optional_text>("delegated_from", optional),
-    field<&RC::responsibility_timestamp_ms, read_u64>("responsibility_timestamp_ms", required),
-};
-constexpr RecordLayout kResponsibilityChainLayout{RecordNaming::structure, "ResponsibilityChain",
+template <std::size_t... Text>
+constexpr std::array<FieldDescriptor<RC>, sizeof...(Text) + 1> chain_reading_fields(std::index_sequence<Text...>) {
+    return {{field<kChainFields[Text].field, read_optional_text>(kChainFields[Text].key, optional)...,
+             field<&RC::responsibility_timestamp_ms, read_u64>("responsibility_timestamp_ms", required)}};
+}
+constexpr auto kResponsibilityChainFields = chain_reading_fields(std::make_index_sequence<kChainFields.size()>());
+constexpr RecordLayout<RC> kResponsibilityChainLayout{RecordNaming::structure, "ResponsibilityChain",
                                                   kResponsibilityChainFields};
 
 Status read_feature_attribution(JsonReader& reader, FeatureAttribution& out) {

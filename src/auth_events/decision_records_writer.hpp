@@ -18,30 +18,12 @@ void write_feature_attribution(JsonObject& object, const std::vector<FeatureAttr
 void write_counterfactual_probes(JsonObject& object, const std::vector<CounterfactualProbe>& list);
 void write_responsibility_chain(JsonObject& object, const ResponsibilityChain& chain);
 
-struct ChainTextField {
-    std::string_view key;
-    std::optional<std::string> ResponsibilityChain::*field;
-};
-
-// The seven optional texts of a chain under their JSON keys.
-inline constexpr ChainTextField kChainTextFields[] = {
-    {"actor", &ResponsibilityChain::actor},
-    {"supervisor", &ResponsibilityChain::supervisor},
-    {"policy_owner", &ResponsibilityChain::policy_owner},
-    {"model_owner", &ResponsibilityChain::model_owner},
-    {"approving_authority", &ResponsibilityChain::approving_authority},
-    {"asset_owner", &ResponsibilityChain::asset_owner},
-    {"delegated_from", &ResponsibilityChain::delegated_from},
-};
-
 // Hands `out` (an ObjectBuilder or a canonical text writer) the members of
 // the chain's object: the timestamp and each text that is present.
 template <class ObjectWriter>
 void write_responsibility_chain_members(ObjectWriter& out, const ResponsibilityChain& chain) {
     out.value("responsibility_timestamp_ms", JsonValue(chain.responsibility_timestamp_ms));
-    for (const ChainTextField& text : kChainTextFields) {
-        text_if_present(out, text.key, chain.*text.field);
-    }
+    for (const ChainField& text : kChainFields) text_if_present(out, text.key, chain.*text.field);
 }
 
 }  // namespace vyr

@@ -12,12 +12,10 @@
 
 #include "auth_events/decision_records.hpp"
 #include "auth_events/heap_optional.hpp"
+#include "auth_events/texts.hpp"
 #include "auth_events/version_ref.hpp"
 
 namespace vyr {
-
-using TextList = std::vector<std::string>;
-using OptText = std::optional<std::string>;
 
 struct Grant {
     std::uint64_t at_ms = 0;

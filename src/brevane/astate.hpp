@@ -13,12 +13,10 @@
 #include "auth_events/decision_records.hpp"
 #include "auth_events/heap_optional.hpp"
 #include "auth_events/json_value.hpp"
+#include "auth_events/texts.hpp"
 #include "auth_events/version_ref.hpp"
 
 namespace vyr {
-
-using TextList = std::vector<std::string>;
-using OptText = std::optional<std::string>;
 
 struct PrincipalAuthority {
     std::string principal_id;
