@@ -5,8 +5,8 @@
 #include <string>
 #include <variant>
 
+#include "auth_events/float_text.hpp"
 #include "auth_events/utf8.hpp"
-#include "brevane/canonical_json.hpp"
 
 namespace vyr {
 namespace {

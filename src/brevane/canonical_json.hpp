@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "auth_events/float_text.hpp"
 #include "auth_events/json_value.hpp"
 #include "brevane/text_buffer.hpp"
 
@@ -14,10 +15,6 @@ namespace vyr {
 std::string canonical_json(const JsonValue& value);
 // The same text, appended to `out`.
 void append_canonical_json(std::string& out, const JsonValue& value);
-
-// The canonical text of a 64-bit float (shortest round-trip digits):
-// 1.0, 0.5, 1e+16, 1.5e-6, -0.0; a value that is not finite gives "null".
-std::string canonical_float_text(double value);
 
 // A JSON string literal with the canonical escapes, quotes included.
 std::string canonical_string_literal(std::string_view text);

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "brevane/canonical_json.hpp"
+#include "auth_events/float_text.hpp"
 
 namespace vyr {
 namespace {

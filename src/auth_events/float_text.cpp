@@ -6,7 +6,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "brevane/canonical_json.hpp"
+#include "auth_events/float_text.hpp"
 
 namespace vyr {
 
