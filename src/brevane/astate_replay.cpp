@@ -1,6 +1,5 @@
 #include "brevane/astate_replay.hpp"
 
-#include <array>
 #include <cstddef>
 #include <utility>
 
@@ -16,11 +15,6 @@
 
 namespace vyr {
 namespace {
-
-// Indexed by the enumerator's value, in declaration order.
-constexpr std::array<std::string_view, 6> kVerdictNames = {
-    "Valid", "Incomplete", "ProvenanceBroken", "PolicyMissing", "AuthorityConflict", "RevokedChain",
-};
 
 void order_fold_lists(AuthorityState& state) {
     order_loss_events(state.loss_events);
@@ -115,8 +109,6 @@ SnapshotSummary summary(const ReplaySnapshot& snapshot) {
 }
 
 }  // namespace
-
-std::string_view verdict_name(ReplayVerdict verdict) { return kVerdictNames[static_cast<std::size_t>(verdict)]; }
 
 ReplayOutcome replay_authority_state(const std::vector<AuthEvent>& events, std::uint64_t target_t_ms,
                                      std::string tenant_id, std::string tenant_root_principal) {

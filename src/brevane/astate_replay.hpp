@@ -10,32 +10,10 @@
 
 #include "auth_events/event.hpp"
 #include "brevane/confidence.hpp"
+#include "brevane/evaluation_records.hpp"
 #include "brevane/sha3.hpp"
 
 namespace vyr {
-
-struct AuthorityStatus {
-    std::string authority_id;
-    bool active = false;
-    bool operator==(const AuthorityStatus&) const = default;
-};
-
-struct ExcludedAuthority {
-    std::string authority_id;
-    std::string reason;  // "policy_missing", "provenance_broken" or "revoked_chain"
-    bool operator==(const ExcludedAuthority&) const = default;
-};
-
-enum class ReplayVerdict {
-    Valid,
-    Incomplete,
-    ProvenanceBroken,
-    PolicyMissing,
-    AuthorityConflict,
-    RevokedChain,
-};
-
-std::string_view verdict_name(ReplayVerdict verdict);
 
 // What the outcome keeps of the finished snapshot: its two digests and the
 // lengths of the lists that the report gives. The snapshot's lists are

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "brevane/astate_replay.hpp"
+#include "brevane/evaluation_records.hpp"
 #include "brevane/replay_snapshot.hpp"
 #include "brevane/replay_state.hpp"
 

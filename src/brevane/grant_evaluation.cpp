@@ -1,6 +1,8 @@
 #include "brevane/grant_evaluation.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <string_view>
 #include <tuple>
@@ -9,6 +11,11 @@
 
 namespace vyr {
 namespace {
+
+// Indexed by the enumerator's value, in declaration order.
+constexpr std::array<std::string_view, 6> kVerdictNames = {
+    "Valid", "Incomplete", "ProvenanceBroken", "PolicyMissing", "AuthorityConflict", "RevokedChain",
+};
 
 constexpr std::string_view kPolicyMissing = "policy_missing";
 constexpr std::string_view kProvenanceBroken = "provenance_broken";
@@ -175,5 +182,7 @@ ReplayVerdict determine_verdict(std::size_t conflict_count, bool incomplete,
     if (incomplete) return ReplayVerdict::Incomplete;
     return ReplayVerdict::Valid;
 }
+
+std::string_view verdict_name(ReplayVerdict verdict) { return kVerdictNames[static_cast<std::size_t>(verdict)]; }
 
 }  // namespace vyr

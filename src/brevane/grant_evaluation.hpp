@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "brevane/astate_replay.hpp"
+#include "brevane/evaluation_records.hpp"
 #include "brevane/replay_state.hpp"
 
 namespace vyr {
