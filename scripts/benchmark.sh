@@ -287,7 +287,7 @@ hostile_section() {
 }
 
 # Signs the package in DIR with the tests' signing tool.
-sign() { "$tools/sign_package" "$1/events.json" "$1/manifest.json" "$1/public_keys.json" "$1/signatures.json"; }
+sign() { "$build/tools/sign_package" "$1/events.json" "$1/manifest.json" "$1/public_keys.json" "$1/signatures.json"; }
 
 verify_section() {
     echo

@@ -48,7 +48,7 @@ for shape in "shared_loss 300" "repeated_triggers 20000" "unknown_value 100000" 
     packages+=("$work/$name")
 done
 # Copies of one signed event, so that verification by copies is compared too.
-"$build/bench/sign_package" "$work/duplicate_events/events.json" "$work/duplicate_events/manifest.json" \
+"$build/tools/sign_package" "$work/duplicate_events/events.json" "$work/duplicate_events/manifest.json" \
     "$work/duplicate_events/public_keys.json" "$work/duplicate_events/signatures.json" >/dev/null
 
 runs=0
