@@ -8,50 +8,25 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
-#include <variant>
 
-#include "bin/file_reading.hpp"
 #include "bin/package_files.hpp"
 #include "brevane/astate_replay.hpp"
 #include "brevane/sha3.hpp"
-
-namespace {
-
-template <class T>
-bool read_package_file(const char* path, vyr::Result<T> (*parse)(std::string_view), T& parsed) {
-    auto bytes = vyr::read_whole_file(path);
-    if (const auto* failure = std::get_if<vyr::FileReadFailure>(&bytes)) {
-        std::fprintf(stderr, "cannot read %s: %s\n", path, failure->description.c_str());
-        return false;
-    }
-    auto result = parse(std::get<std::string>(bytes));
-    if (!result.ok()) {
-        std::fprintf(stderr, "%s: %s\n", path, vyr::error_text(result.error()).c_str());
-        return false;
-    }
-    parsed = std::move(result.value());
-    return true;
-}
-
-}  // namespace
+#include "package_input.hpp"
 
 int main(int argc, char** argv) {
     if (argc != 3) {
         std::fprintf(stderr, "usage: digest_floor EVENTS MANIFEST\n");
         return 2;
     }
-    std::vector<vyr::AuthEvent> events;
-    vyr::Manifest manifest;
-    if (!read_package_file(argv[1], vyr::read_events, events) ||
-        !read_package_file(argv[2], vyr::read_manifest, manifest)) {
-        return 2;
-    }
+    auto events = read_package_file(argv[1], &vyr::read_events);
+    const auto manifest = read_package_file(argv[2], &vyr::read_manifest);
+    if (!events || !manifest) return 2;
     // The length of the text that the state identifier hashes.
     std::size_t size = 0;
-    vyr::write_state_id_text(events, manifest.target_t_ms, manifest.tenant_id, manifest.tenant_root_principal,
+    vyr::write_state_id_text(*events, manifest->target_t_ms, manifest->tenant_id, manifest->tenant_root_principal,
                              [&size](std::string_view bytes) { size += bytes.size(); });
-    events.clear();
-    events.shrink_to_fit();
+    events.reset();
 
     const std::string buffer(size, 'x');
     const auto start = std::chrono::steady_clock::now();

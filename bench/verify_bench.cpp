@@ -15,11 +15,11 @@
 #include <variant>
 #include <vector>
 
-#include "bin/file_reading.hpp"
 #include "bin/package_files.hpp"
 #include "bin/run_driver.hpp"
 #include "bin/verification_pass.hpp"
 #include "brevane/hex.hpp"
+#include "package_input.hpp"
 #include "vyr_auth/signature_schemes.hpp"
 
 namespace {
@@ -33,21 +33,6 @@ struct Material {
     std::array<Bytes, 3> signatures;
     std::array<Bytes, 3> public_keys;
 };
-
-template <class T>
-std::optional<T> read_package_file(const char* path, vyr::Result<T> (*parse)(std::string_view)) {
-    auto bytes = vyr::read_whole_file(path);
-    if (const auto* failure = std::get_if<vyr::FileReadFailure>(&bytes)) {
-        std::fprintf(stderr, "cannot read %s: %s\n", path, failure->description.c_str());
-        return std::nullopt;
-    }
-    auto parsed = parse(std::get<std::string>(bytes));
-    if (!parsed.ok()) {
-        std::fprintf(stderr, "%s: %s\n", path, vyr::error_text(parsed.error()).c_str());
-        return std::nullopt;
-    }
-    return std::move(parsed.value());
-}
 
 Bytes decoded(std::string_view hex) { return vyr::hex_decode(hex).value_or(Bytes{}); }
 

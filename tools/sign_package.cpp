@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bin/file_reading.hpp"
+#include "bin/os_error.hpp"
 #include "bin/ordered_json.hpp"
 #include "bin/package_files.hpp"
 #include "brevane/hex.hpp"
@@ -156,8 +157,8 @@ vyr::OrderedValue signature_record(std::int64_t canonical_event_id, const vyr::A
 
 bool read_file(const std::string& path, std::string& bytes) {
     auto read = vyr::read_whole_file(path);
-    if (const auto* failure = std::get_if<vyr::FileReadFailure>(&read)) {
-        std::cerr << "sign_package: cannot read " << path << ": " << failure->description << '\n';
+    if (const int* error = std::get_if<int>(&read)) {
+        std::cerr << "sign_package: cannot read " << path << ": " << vyr::describe_os_error(*error) << '\n';
         return false;
     }
     bytes = std::move(std::get<std::string>(read));

@@ -8,18 +8,12 @@
 #include <cerrno>
 
 #include "auth_events/utf8.hpp"
-#include "bin/os_error.hpp"
 
 namespace vyr {
-namespace {
 
-FileReadFailure failure_from_errno(int error) { return FileReadFailure{describe_os_error(error)}; }
-
-}  // namespace
-
-std::variant<std::string, FileReadFailure> read_whole_file(const std::string& path) {
+std::variant<std::string, int> read_whole_file(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return failure_from_errno(errno);
+    if (fd < 0) return errno;
 
     // Reading straight into the string, sized from the file when it tells its
     // size (one byte more, to meet the end), spares a signatures file of many
@@ -38,7 +32,7 @@ std::variant<std::string, FileReadFailure> read_whole_file(const std::string& pa
             if (errno == EINTR) continue;
             const int error = errno;
             ::close(fd);
-            return failure_from_errno(error);
+            return error;
         }
         if (got == 0) break;
         size += static_cast<std::size_t>(got);

@@ -6,12 +6,9 @@
 
 namespace vyr {
 
-struct FileReadFailure {
-    // The operating system's description followed by " (os error N)".
-    std::string description;
-};
-
-std::variant<std::string, FileReadFailure> read_whole_file(const std::string& path);
+// The file's bytes, or the errno of the call that failed (describe_os_error
+// gives the text that the error lines show).
+std::variant<std::string, int> read_whole_file(const std::string& path);
 
 // The path as text: each invalid UTF-8 sequence becomes U+FFFD.
 std::string path_display(const std::string& path);

@@ -45,8 +45,9 @@ constexpr std::string_view kFail = "FAIL";
 
 std::string_view bool_text(bool value) { return value ? "true" : "false"; }
 
-RunOutput failed_run(std::string line) {
-    if (!line.empty()) line += '\n';
+RunOutput failed_run(RunFailure failure) {
+    std::string line = std::move(failure.line).value_or(std::string());
+    if (failure.line) line += '\n';
     return RunOutput{.status = kInputErrorStatus, .diagnostics = std::move(line)};
 }
 
@@ -96,12 +97,12 @@ bool verdict_names_match(std::string_view actual, std::string_view expected) {
 RunOutput run_replay(const Args& args) {
     // The manifest is read only once the events have been read and parsed.
     auto events_read = load_package_file(args.events_file, kCannotReadEvents, kEventsUnparsable, &read_events);
-    if (auto* line = std::get_if<std::string>(&events_read)) return failed_run(std::move(*line));
+    if (auto* failure = std::get_if<RunFailure>(&events_read)) return failed_run(std::move(*failure));
     const auto& events = std::get<std::vector<AuthEvent>>(events_read);
 
     auto manifest_read = load_package_file(args.manifest_file, kCannotReadManifest, kManifestUnparsable,
                                            &read_manifest);
-    if (auto* line = std::get_if<std::string>(&manifest_read)) return failed_run(std::move(*line));
+    if (auto* failure = std::get_if<RunFailure>(&manifest_read)) return failed_run(std::move(*failure));
     const auto& manifest = std::get<Manifest>(manifest_read);
 
     const bool all_signed = every_event_has_signature(events);
@@ -114,9 +115,7 @@ RunOutput run_replay(const Args& args) {
     std::optional<PqVerification> pq_verification;
     if (args.verify_signatures) {
         auto pass = run_verification_pass(args, events, manifest.tenant_id);
-        if (auto* failure = std::get_if<PassFailure>(&pass)) {
-            return failed_run(std::move(failure->error_line).value_or(std::string()));
-        }
+        if (auto* failure = std::get_if<RunFailure>(&pass)) return failed_run(std::move(*failure));
         pq_verification = std::move(std::get<PqVerification>(pass));
     }
 

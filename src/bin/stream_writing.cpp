@@ -4,20 +4,18 @@
 
 #include <cerrno>
 
-#include "bin/os_error.hpp"
-
 namespace vyr {
 
-std::optional<std::string> write_all(int fd, std::string_view bytes) {
+int write_all(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0) {
             if (errno == EINTR) continue;
-            return describe_os_error(errno);
+            return errno;
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
-    return std::nullopt;
+    return 0;
 }
 
 }  // namespace vyr

@@ -72,7 +72,7 @@ const Bytes& decoded_once(const Item& item, const std::vector<Item>& items, std:
 
 }  // namespace
 
-std::optional<EventReports> report_events(const std::vector<AuthEvent>& events, const std::string& tenant_id,
+std::variant<EventReports, RunFailure> report_events(const std::vector<AuthEvent>& events, const std::string& tenant_id,
                                           const std::vector<PublicKeyBundle>& bundles,
                                           const std::vector<EventSignatureRecordDto>& records) {
     const SignatureRecordIndex record_index = index_signature_records(records, tenant_id);
@@ -123,7 +123,7 @@ std::optional<EventReports> report_events(const std::vector<AuthEvent>& events, 
                                                  : (own = decode_signed_bytes(*record));
         // A message that does not decode is empty here.
         if (signed_bytes.signing_message.size() != kSigningMessageBytes) {
-            return std::nullopt;
+            return RunFailure{};
         }
         const PublicKeys& keys = decoded_once(*bundle, bundles, keys_cache, &decode_keys);
         const EventVerificationInput input{
@@ -146,31 +146,23 @@ std::optional<EventReports> report_events(const std::vector<AuthEvent>& events, 
     return EventReports{std::move(reports), reuse.verify_calls + unshared_verify_calls};
 }
 
-std::variant<PqVerification, PassFailure> run_verification_pass(const Args& args,
-                                                                 const std::vector<AuthEvent>& events,
-                                                                 const std::string& tenant_id) {
-    if (!args.public_keys_file) {
-        return PassFailure{std::string(kNeedsPublicKeys)};
-    }
-    if (!args.signatures_file) {
-        return PassFailure{std::string(kNeedsSignatures)};
-    }
+std::variant<PqVerification, RunFailure> run_verification_pass(const Args& args,
+                                                                const std::vector<AuthEvent>& events,
+                                                                const std::string& tenant_id) {
+    if (!args.public_keys_file) return RunFailure{std::string(kNeedsPublicKeys)};
+    if (!args.signatures_file) return RunFailure{std::string(kNeedsSignatures)};
     auto bundles_read = load_package_file(*args.public_keys_file, kCannotReadPublicKeys, kPublicKeysUnparsable,
                                           &read_public_key_bundles);
-    if (auto* line = std::get_if<std::string>(&bundles_read)) {
-        return PassFailure{std::move(*line)};
-    }
+    if (auto* failure = std::get_if<RunFailure>(&bundles_read)) return std::move(*failure);
     auto records_read = load_package_file(*args.signatures_file, kCannotReadSignatures, kSignaturesUnparsable,
                                           &read_signature_records);
-    if (auto* line = std::get_if<std::string>(&records_read)) {
-        return PassFailure{std::move(*line)};
-    }
+    if (auto* failure = std::get_if<RunFailure>(&records_read)) return std::move(*failure);
     const auto& bundles = std::get<std::vector<PublicKeyBundle>>(bundles_read);
     const auto& records = std::get<std::vector<EventSignatureRecordDto>>(records_read);
 
     auto reported = report_events(events, tenant_id, bundles, records);
-    if (!reported) return PassFailure{};
-    return summarize_pq_verification(tenant_id, std::move(reported->reports));
+    if (auto* failure = std::get_if<RunFailure>(&reported)) return std::move(*failure);
+    return summarize_pq_verification(tenant_id, std::move(std::get<EventReports>(reported).reports));
 }
 
 }  // namespace vyr

@@ -3,7 +3,6 @@
 // key bundle, verifies it, and sums the reports.
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -11,19 +10,14 @@
 #include "auth_events/event.hpp"
 #include "bin/command_line.hpp"
 #include "bin/package_files.hpp"
+#include "bin/run_failure.hpp"
 #include "bin/signature_pairing.hpp"
 #include "vyr_auth/pq_verification.hpp"
 
 namespace vyr {
 
-// Ends the run with status 2; `error_line` (without its line feed) is written
-// to standard error when present, and nothing at all when absent.
-struct PassFailure {
-    std::optional<std::string> error_line;
-};
-
-// One report per event in file order, over sidecar lists already read; none
-// when a paired record's signing message is not 32 bytes of hexadecimal. An
+// One report per event in file order, over sidecar lists already read; the
+// silent failure when a paired record's signing message is not 32 bytes of hexadecimal. An
 // event whose verifier inputs are byte for byte an earlier event's gets that
 // event's verdict without the schemes being called again.
 struct EventReports {
@@ -31,12 +25,12 @@ struct EventReports {
     std::uint64_t verify_calls = 0;  // the schemes' verify functions called for them
 };
 
-std::optional<EventReports> report_events(const std::vector<AuthEvent>& events, const std::string& tenant_id,
+std::variant<EventReports, RunFailure> report_events(const std::vector<AuthEvent>& events, const std::string& tenant_id,
                                           const std::vector<PublicKeyBundle>& bundles,
                                           const std::vector<EventSignatureRecordDto>& records);
 
-std::variant<PqVerification, PassFailure> run_verification_pass(const Args& args,
-                                                                 const std::vector<AuthEvent>& events,
-                                                                 const std::string& tenant_id);
+std::variant<PqVerification, RunFailure> run_verification_pass(const Args& args,
+                                                                const std::vector<AuthEvent>& events,
+                                                                const std::string& tenant_id);
 
 }  // namespace vyr

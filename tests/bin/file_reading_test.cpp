@@ -6,6 +6,8 @@
 #include <fstream>
 #include <string>
 
+#include "bin/os_error.hpp"
+
 namespace vyr {
 namespace {
 
@@ -35,8 +37,8 @@ TEST(ReadWholeFile, DescribesTheFailureWithItsNumber) {
     };
     for (const Case& c : cases) {
         const auto read = read_whole_file(c.path);
-        ASSERT_TRUE(std::holds_alternative<FileReadFailure>(read)) << c.path;
-        EXPECT_EQ(std::get<FileReadFailure>(read).description, c.description) << c.path;
+        ASSERT_TRUE(std::holds_alternative<int>(read)) << c.path;
+        EXPECT_EQ(describe_os_error(std::get<int>(read)), c.description) << c.path;
     }
 }
 

@@ -120,7 +120,7 @@ protected:
     }
 
     // Runs the pass over `events` with the given sidecar lists written out.
-    std::variant<PqVerification, PassFailure> run(const std::vector<AuthEvent>& events,
+    std::variant<PqVerification, RunFailure> run(const std::vector<AuthEvent>& events,
                                                   const std::vector<PublicKeyBundle>& bundles,
                                                   const std::vector<EventSignatureRecordDto>& records) const {
         write_file(keys_path, list_text(bundles, &bundle_text));
@@ -131,8 +131,8 @@ protected:
     PqVerification summed_run(const std::vector<AuthEvent>& events, const std::vector<PublicKeyBundle>& bundles,
                                 const std::vector<EventSignatureRecordDto>& records) const {
         auto result = run(events, bundles, records);
-        if (const auto* failure = std::get_if<PassFailure>(&result)) {
-            ADD_FAILURE() << "pass failed: " << failure->error_line.value_or("(silently)");
+        if (const auto* failure = std::get_if<RunFailure>(&result)) {
+            ADD_FAILURE() << "pass failed: " << failure->line.value_or("(silently)");
             return {};
         }
         return std::get<PqVerification>(result);
@@ -140,11 +140,11 @@ protected:
 
     std::optional<std::string> failure_line(const Args& args) const {
         auto result = run_verification_pass(args, fixture.events, fixture.manifest.tenant_id);
-        if (!std::holds_alternative<PassFailure>(result)) {
+        if (!std::holds_alternative<RunFailure>(result)) {
             ADD_FAILURE() << "the pass did not fail";
             return std::nullopt;
         }
-        return std::get<PassFailure>(result).error_line;
+        return std::get<RunFailure>(result).line;
     }
 
     vyr_test::SignedFixture fixture;
@@ -337,8 +337,8 @@ TEST_F(VerificationPass, SigningMessageNotOf32BytesEndsTheRunSilently) {
         std::vector<EventSignatureRecordDto> records = fixture.records;
         records[1].signing_message_hex = message;  // the first event still verifies before it
         auto result = run(fixture.events, fixture.bundles, records);
-        ASSERT_TRUE(std::holds_alternative<PassFailure>(result)) << message;
-        EXPECT_EQ(std::get<PassFailure>(result).error_line, std::nullopt) << message;
+        ASSERT_TRUE(std::holds_alternative<RunFailure>(result)) << message;
+        EXPECT_EQ(std::get<RunFailure>(result).line, std::nullopt) << message;
     }
 }
 
@@ -362,8 +362,9 @@ TEST_F(VerificationPass, CopiesOfAnEventAreVerifiedOnceWithTheReportsOfSeparateV
     const std::vector<AuthEvent>& e = fixture.events;
     const std::vector<AuthEvent> events = {e[0], e[2], tampered, e[0], e[1], own_text, e[2]};
 
-    const auto reported = report_events(events, fixture.manifest.tenant_id, fixture.bundles, records);
-    ASSERT_TRUE(reported.has_value());
+    const auto result = report_events(events, fixture.manifest.tenant_id, fixture.bundles, records);
+    ASSERT_TRUE(std::holds_alternative<EventReports>(result));
+    const EventReports* reported = &std::get<EventReports>(result);
     EXPECT_EQ(reported->reports, reports_one_by_one(events, fixture.manifest.tenant_id, fixture.bundles, records));
     const PqVerdict expected[] = {PqVerdict::verified, PqVerdict::sphincs_failed,
                                   PqVerdict::signing_message_mismatch, PqVerdict::verified,
@@ -378,7 +379,9 @@ TEST_F(VerificationPass, CopiesOfAnEventAreVerifiedOnceWithTheReportsOfSeparateV
 
     // A shared record whose signing message does not decode still ends the run.
     records[0].signing_message_hex.pop_back();
-    EXPECT_FALSE(report_events(events, fixture.manifest.tenant_id, fixture.bundles, records).has_value());
+    const auto failed = report_events(events, fixture.manifest.tenant_id, fixture.bundles, records);
+    ASSERT_TRUE(std::holds_alternative<RunFailure>(failed));
+    EXPECT_EQ(std::get<RunFailure>(failed).line, std::nullopt);
 }
 
 }  // namespace
