@@ -18,6 +18,7 @@ run_suite() {
 }
 
 run_suite build -DCMAKE_BUILD_TYPE=Release
-run_suite build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVYR_SANITIZE=ON \
+# The sanitized build also refuses any warning of the project's own code.
+run_suite build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVYR_SANITIZE=ON -DVYR_WERROR=ON \
     -DVYR_PQCLEAN_DIR="$PWD/build/_deps/PQClean"
 scripts/fuzz.sh
