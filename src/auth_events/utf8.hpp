@@ -1,4 +1,5 @@
 #pragma once
+// UTF-8 as the readers hold strings to it and as paths are shown.
 
 #include <cstddef>
 #include <string>

@@ -1,4 +1,5 @@
 #pragma once
+// The reference from a decision to a model or policy version.
 
 #include <cstdint>
 #include <string>
