@@ -11,21 +11,11 @@
 #include <variant>
 
 #include "brevane/hex.hpp"
+#include "brevane/plain_text.hpp"
 
 namespace vyr {
 
 namespace {
-
-bool needs_escape(unsigned char byte) { return byte < 0x20 || byte == '"' || byte == '\\'; }
-
-// Whether any of the eight bytes of `word` needs an escape (exact as a whole,
-// though not telling which byte).
-bool word_needs_escape(std::uint64_t word) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-    constexpr std::uint64_t kHighs = 0x8080808080808080ull;
-    const auto any_below = [](std::uint64_t v, std::uint64_t n) { return (v - kOnes * n) & ~v & kHighs; };
-    return (any_below(word, 0x20) | any_below(word ^ (kOnes * '"'), 1) | any_below(word ^ (kOnes * '\\'), 1)) != 0;
-}
 
 // The index of the first byte at or after `from` that needs an escape, or the
 // text's size. Most texts need none, so they are scanned a word at a time.
@@ -33,10 +23,10 @@ std::size_t next_escape(std::string_view text, std::size_t from) {
     while (from + sizeof(std::uint64_t) <= text.size()) {
         std::uint64_t word = 0;
         std::memcpy(&word, text.data() + from, sizeof word);
-        if (word_needs_escape(word)) break;
+        if (escape_bits(word) != 0) break;
         from += sizeof word;
     }
-    while (from < text.size() && !needs_escape(static_cast<unsigned char>(text[from]))) ++from;
+    while (from < text.size() && !byte_needs_escape(static_cast<unsigned char>(text[from]))) ++from;
     return from;
 }
 
@@ -67,28 +57,12 @@ void append_string_literal(std::string& out, std::string_view text) {
     out.push_back('"');
 }
 
-// Most texts need no escape: they are copied whole between their quotes.
-void append_string_literal(TextBuffer& out, std::string_view text) {
-    if (next_escape(text, 0) != text.size()) {
-        out.append(canonical_string_literal(text));
-        return;
-    }
-    char* const at = out.extend(text.size() + 2);
-    at[0] = '"';
-    copy_bytes(at + 1, text);
-    at[text.size() + 1] = '"';
-}
+void append_escaped_literal(TextBuffer& out, std::string_view text) { out.append(canonical_string_literal(text)); }
 
 void append_unsigned(std::string& out, std::uint64_t value) {
     char digits[20];
     const auto written = std::to_chars(std::begin(digits), std::end(digits), value);
     out.append(digits, written.ptr);
-}
-
-void append_unsigned(TextBuffer& out, std::uint64_t value) {
-    char digits[20];
-    const auto written = std::to_chars(std::begin(digits), std::end(digits), value);
-    out.append(std::string_view(digits, static_cast<std::size_t>(written.ptr - digits)));
 }
 
 namespace {

@@ -54,8 +54,7 @@ public:
 
     template <std::size_t N>
     void text(const char (&key)[N], std::string_view value) {
-        begin_member(key);
-        append_string_literal(out_, value);
+        fill_string_literal(out_, begin_member(key, value.size() + 2), value);
     }
     void text(std::string_view key, std::string_view value);
     template <std::size_t N>
@@ -64,10 +63,10 @@ public:
     }
     template <std::size_t N>
     void text_or_null(const char (&key)[N], const std::optional<std::string>& value) {
-        begin_member(key);
         if (value) {
-            append_string_literal(out_, *value);
+            text(key, *value);
         } else {
+            begin_member(key);
             out_.append("null");
         }
     }
@@ -78,8 +77,7 @@ public:
     }
     template <std::size_t N>
     void number(const char (&key)[N], std::uint64_t value) {
-        begin_member(key);
-        append_unsigned(out_, value);
+        fill_unsigned(out_, begin_member(key, kMostDigits), value);
     }
     template <std::size_t N>
     void real(const char (&key)[N], double value) {
@@ -88,9 +86,9 @@ public:
     }
     template <std::size_t N>
     void version_ref(const char (&key)[N], const VersionRef& ref) {
-        begin_member(key);
-        out_.push_back('[');
-        append_string_literal(out_, ref.id);
+        char* const at = begin_member(key, 1 + ref.id.size() + 2);
+        at[0] = '[';
+        fill_string_literal(out_, at + 1, ref.id);
         out_.push_back(',');
         append_unsigned(out_, ref.version);
         out_.push_back(']');
@@ -108,18 +106,20 @@ public:
     void close() { out_.push_back('}'); }
 
 private:
-    // `"key":`, after a comma unless it is the first member.
+    // `"key":`, after a comma unless it is the first member, and room for
+    // `value_size` bytes of its value after it, where it returns.
     template <std::size_t N>
-    void begin_member(const char (&key)[N]) {
+    char* begin_member(const char (&key)[N], std::size_t value_size = 0) {
         constexpr std::size_t size = N - 1;
         const std::size_t comma = first_ ? 0 : 1;
         first_ = false;
-        char* const at = out_.extend(comma + size + 3);
+        char* const at = out_.extend(comma + size + 3 + value_size);
         at[0] = ',';
         at[comma] = '"';
         std::memcpy(at + comma + 1, key, size);
         at[comma + size + 1] = '"';
         at[comma + size + 2] = ':';
+        return at + comma + size + 3;
     }
     void begin_member(std::string_view key);
     void append_texts(const std::vector<std::string>& list);

@@ -46,6 +46,8 @@ public:
         size_ += count;
         return at;
     }
+    // Takes back the last `count` bytes, which were extended for but not all used.
+    void drop_back(std::size_t count) { size_ -= count; }
     void append(std::string_view piece) { copy_bytes(extend(piece.size()), piece); }
     void push_back(char c) { *extend(1) = c; }
 

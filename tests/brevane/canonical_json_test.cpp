@@ -103,6 +103,23 @@ TEST(CanonicalJson, EscapesAreFoundAtEveryOffsetOfALongText) {
               R"("0123456789abcdef\"\"0123456789abcdef\\")");
 }
 
+// Texts of every length up to three words: the literal in a TextBuffer, whose
+// plain texts are copied whole, is the one that the escaping writer gives.
+TEST(CanonicalJson, BufferedLiteralsOfEveryLengthAgreeWithTheEscapingWriter) {
+    for (std::size_t size = 0; size <= 26; ++size) {
+        const std::string plain(size, 'p');
+        EXPECT_EQ(buffered_literal(plain), "\"" + plain + "\"");
+        for (const char byte : {'"', '\\', '\t', '\x01', '\x7f', '\xe2'}) {
+            for (std::size_t offset = 0; offset < size; ++offset) {
+                std::string text = plain;
+                text[offset] = byte;
+                EXPECT_EQ(buffered_literal(text), canonical_string_literal(text))
+                    << static_cast<int>(byte) << " at " << offset << " of " << size;
+            }
+        }
+    }
+}
+
 TEST(CanonicalJson, ObjectKeysSortByBytesAtEveryDepth) {
     const JsonObject inner{{"b", std::uint64_t{2}}, {"ab", std::uint64_t{1}}, {"a", std::uint64_t{0}}};
     const JsonObject outer{
