@@ -29,13 +29,12 @@ std::string signature_member() { return R"("signature":")" + kSignature + "\""; 
 // grant, and the decision's chain has six of its seven fields.
 void write_linked_decision(std::ofstream& out) {
     out << R"({"kind":"grant","at_ms":1,"authority_id":"g","granted_by":"root","granted_to":"a",)"
-        << R"("scope":["s"],"effective_expiry_at_ms":99999999,"policy_basis":null,)" << signature_member()
-        << "},\n";
+        << R"("scope":["s"],"effective_expiry_at_ms":99999999,"policy_basis":null,)" << signature_member() << "},\n";
     out << R"({"kind":"decision","at_ms":2,"decision_id":"d","actor_principal":"a","capability":"c",)"
         << R"("subject":"s","model_version_ref":["m",1],"policy_version_ref":["p",1],"outcome":"allow",)"
         << R"("responsibility_chain":{"actor":"a","supervisor":"b","policy_owner":"c","model_owner":"e",)"
-        << R"("approving_authority":"f","asset_owner":"g","responsibility_timestamp_ms":2},)"
-        << signature_member() << "}";
+        << R"("approving_authority":"f","asset_owner":"g","responsibility_timestamp_ms":2},)" << signature_member()
+        << "}";
 }
 
 void shared_loss(std::ofstream& out, std::uint64_t n) {
@@ -43,14 +42,13 @@ void shared_loss(std::ofstream& out, std::uint64_t n) {
     write_linked_decision(out);
     for (std::uint64_t i = 0; i < n; ++i) {
         out << ",\n"
-            << R"({"kind":"loss_event","at_ms":)" << 10 + i
-            << R"(,"loss_id":"L","affected_asset":"asset-)" << i
-            << R"(","loss_category":"c","triggering_decision_ids":["d"],"recognized_by":"r",)"
-            << signature_member() << "}";
+            << R"({"kind":"loss_event","at_ms":)" << 10 + i << R"(,"loss_id":"L","affected_asset":"asset-)" << i
+            << R"(","loss_category":"c","triggering_decision_ids":["d"],"recognized_by":"r",)" << signature_member()
+            << "}";
         out << ",\n"
             << R"({"kind":"claim_event","at_ms":)" << 10 + i << R"(,"claim_id":"c-)" << i
-            << R"(","loss_event_id":"L","claim_status":"open","insured":"i-)" << i
-            << R"(","filed_by":"f",)" << signature_member() << "}";
+            << R"(","loss_event_id":"L","claim_status":"open","insured":"i-)" << i << R"(","filed_by":"f",)"
+            << signature_member() << "}";
     }
     out << "\n]\n";
 }
@@ -77,8 +75,7 @@ void duplicate_events(std::ofstream& out, std::uint64_t n) {
     for (std::uint64_t i = 0; i < n; ++i) {
         out << (i == 0 ? "" : ",\n")
             << R"({"kind":"grant","at_ms":1,"authority_id":"g","granted_by":"root","granted_to":"a",)"
-            << R"("scope":["s"],"effective_expiry_at_ms":99999999,"policy_basis":null,)" << signature_member()
-            << "}";
+            << R"("scope":["s"],"effective_expiry_at_ms":99999999,"policy_basis":null,)" << signature_member() << "}";
     }
     out << "\n]\n";
 }
@@ -110,6 +107,7 @@ int main(int argc, char** argv) {
     }
     std::ofstream manifest(dir + "/manifest.json");
     manifest << R"({"tenant_id":"tenant-hostile","tenant_root_principal":"root","target_t_ms":18446744073709551615,)"
-             << R"("expected_state_id":"","expected_verdict":"Valid","proof_label":"hostile"})" << "\n";
+             << R"("expected_state_id":"","expected_verdict":"Valid","proof_label":"hostile"})"
+             << "\n";
     return out && manifest ? 0 : 2;
 }

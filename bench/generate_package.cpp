@@ -34,14 +34,14 @@ std::string principal(std::uint64_t chain, std::uint64_t depth) {
     return "p-" + std::to_string(chain) + "-" + std::to_string(depth);
 }
 
-void grant(Writer& w, std::uint64_t at, const std::string& id, const std::string& by,
-           const std::string& to, const char* policy) {
+void grant(Writer& w, std::uint64_t at, const std::string& id, const std::string& by, const std::string& to,
+           const char* policy) {
     w.begin_event();
-    w.out << R"({"kind":"grant","at_ms":)" << at << R"(,"authority_id":")" << id << R"(","granted_by":")"
-          << by << R"(","granted_to":")" << to << R"(","scope":["approve","read","write"],)"
+    w.out << R"({"kind":"grant","at_ms":)" << at << R"(,"authority_id":")" << id << R"(","granted_by":")" << by
+          << R"(","granted_to":")" << to << R"(","scope":["approve","read","write"],)"
           << R"("effective_expiry_at_ms":)" << (at + 10'000'000'000ull) << R"(,"policy_basis":)"
-          << (policy ? std::string("\"") + policy + "\"" : std::string("null")) << R"(,"signature":")"
-          << kSignature << "\"}";
+          << (policy ? std::string("\"") + policy + "\"" : std::string("null")) << R"(,"signature":")" << kSignature
+          << "\"}";
 }
 
 }  // namespace
@@ -92,8 +92,8 @@ int main(int argc, char** argv) {
             const std::uint64_t decided_at = at++;
             w.begin_event();
             w.out << R"({"kind":"decision","at_ms":)" << decided_at << R"(,"decision_id":"d-)" << decision
-                  << R"(","actor_principal":")" << actor << R"(","capability":")"
-                  << (i % 7 == 0 ? "delete" : "approve") << R"(","subject":"s",)"
+                  << R"(","actor_principal":")" << actor << R"(","capability":")" << (i % 7 == 0 ? "delete" : "approve")
+                  << R"(","subject":"s",)"
                   << R"("model_version_ref":["model-)" << i % 8 << R"(",3],)"
                   << R"("policy_version_ref":["policy-)" << i % 8 << R"(",)" << 1 + i % 5 << "],"
                   << R"("outcome":"allow","parent_decision_ids":[)"
@@ -110,8 +110,8 @@ int main(int argc, char** argv) {
                 w.begin_event();
                 w.out << R"({"kind":"claim_event","at_ms":)" << at++ << R"(,"claim_id":"c-)" << decision
                       << R"(","loss_event_id":"l-)" << decision
-                      << R"(","claim_status":"open","insured":"root","filed_by":"root","signature":")"
-                      << kSignature << "\"}";
+                      << R"(","claim_status":"open","insured":"root","filed_by":"root","signature":")" << kSignature
+                      << "\"}";
             }
         }
         if (w.count < target) {
@@ -129,8 +129,9 @@ int main(int argc, char** argv) {
     w.out << (w.first ? "[]\n" : "\n]\n");
 
     std::ofstream manifest(dir + "/manifest.json");
-    manifest << R"({"tenant_id":")" << kTenant << R"(","tenant_root_principal":")" << kRoot
-             << R"(","target_t_ms":)" << at << R"(,"expected_state_id":"","expected_verdict":"Valid",)"
-             << R"("proof_label":"benchmark"})" << "\n";
+    manifest << R"({"tenant_id":")" << kTenant << R"(","tenant_root_principal":")" << kRoot << R"(","target_t_ms":)"
+             << at << R"(,"expected_state_id":"","expected_verdict":"Valid",)"
+             << R"("proof_label":"benchmark"})"
+             << "\n";
     return w.out && manifest ? 0 : 2;
 }

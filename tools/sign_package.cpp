@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "bin/file_reading.hpp"
-#include "bin/os_error.hpp"
 #include "bin/ordered_json.hpp"
+#include "bin/os_error.hpp"
 #include "bin/package_files.hpp"
 #include "brevane/hex.hpp"
 #include "brevane/sha3.hpp"
@@ -80,8 +80,8 @@ bool make_keys(Keys& keys) {
                     Bytes(PQCLEAN_SPHINCSSHA2128FSIMPLE_CLEAN_CRYPTO_SECRETKEYBYTES)};
     return PQCLEAN_MLDSA65_CLEAN_crypto_sign_keypair(keys.dilithium.public_key.data(),
                                                      keys.dilithium.secret_key.data()) == 0 &&
-           PQCLEAN_FALCON512_CLEAN_crypto_sign_keypair(keys.falcon.public_key.data(),
-                                                       keys.falcon.secret_key.data()) == 0 &&
+           PQCLEAN_FALCON512_CLEAN_crypto_sign_keypair(keys.falcon.public_key.data(), keys.falcon.secret_key.data()) ==
+               0 &&
            PQCLEAN_SPHINCSSHA2128FSIMPLE_CLEAN_crypto_sign_keypair(keys.sphincs.public_key.data(),
                                                                    keys.sphincs.secret_key.data()) == 0;
 }
@@ -89,9 +89,8 @@ bool make_keys(Keys& keys) {
 bool sign_message(const Keys& keys, const vyr::Digest& message, Signatures& out) {
     std::size_t length = 0;
     out.dilithium.assign(PQCLEAN_MLDSA65_CLEAN_CRYPTO_BYTES, 0);
-    if (PQCLEAN_MLDSA65_CLEAN_crypto_sign_signature_ctx(out.dilithium.data(), &length, message.data(),
-                                                        message.size(), nullptr, 0,
-                                                        keys.dilithium.secret_key.data()) != 0) {
+    if (PQCLEAN_MLDSA65_CLEAN_crypto_sign_signature_ctx(out.dilithium.data(), &length, message.data(), message.size(),
+                                                        nullptr, 0, keys.dilithium.secret_key.data()) != 0) {
         return false;
     }
     out.dilithium.resize(length);
@@ -99,17 +98,16 @@ bool sign_message(const Keys& keys, const vyr::Digest& message, Signatures& out)
     // The compressed form varies in length; most draws fit the bound.
     do {
         out.falcon.assign(PQCLEAN_FALCON512_CLEAN_CRYPTO_BYTES, 0);
-        if (PQCLEAN_FALCON512_CLEAN_crypto_sign_signature(out.falcon.data(), &length, message.data(),
-                                                          message.size(), keys.falcon.secret_key.data()) != 0) {
+        if (PQCLEAN_FALCON512_CLEAN_crypto_sign_signature(out.falcon.data(), &length, message.data(), message.size(),
+                                                          keys.falcon.secret_key.data()) != 0) {
             return false;
         }
         out.falcon.resize(length);
     } while (out.falcon.size() > kFalconMaxSignatureBytes);
 
     out.sphincs.assign(PQCLEAN_SPHINCSSHA2128FSIMPLE_CLEAN_CRYPTO_BYTES, 0);
-    if (PQCLEAN_SPHINCSSHA2128FSIMPLE_CLEAN_crypto_sign_signature(out.sphincs.data(), &length, message.data(),
-                                                                  message.size(),
-                                                                  keys.sphincs.secret_key.data()) != 0) {
+    if (PQCLEAN_SPHINCSSHA2128FSIMPLE_CLEAN_crypto_sign_signature(
+            out.sphincs.data(), &length, message.data(), message.size(), keys.sphincs.secret_key.data()) != 0) {
         return false;
     }
     out.sphincs.resize(length);

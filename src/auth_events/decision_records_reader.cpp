@@ -45,7 +45,7 @@ constexpr std::array<FieldDescriptor<RC>, sizeof...(Text) + 1> chain_reading_fie
 }
 constexpr auto kResponsibilityChainFields = chain_reading_fields(std::make_index_sequence<kChainFields.size()>());
 constexpr RecordLayout<RC> kResponsibilityChainLayout{RecordNaming::structure, "ResponsibilityChain",
-                                                  kResponsibilityChainFields};
+                                                      kResponsibilityChainFields};
 
 Status read_feature_attribution(JsonReader& reader, FeatureAttribution& out) {
     return read_record<RecordErrors::after_value>(reader, kFeatureAttributionLayout, out);

@@ -273,12 +273,10 @@ struct Decision {
     bool operator==(const Decision&) const = default;
 };
 
-using AuthEvent =
-    std::variant<Grant, Revoke, Delegate, PolicyRegister, PolicyDeprecate, AgentCreate,
-                 AgentRetire, Challenge, ChallengeResolved, PolicyAmend, ModelRegister,
-                 AuthoritySuspend, AuthorityReinstate, AuthorityExpire, LossEvent, Consequence,
-                 EnterpriseAcquisition, ModelInfluenceRecord, EnterpriseDissolution, ClaimEvent,
-                 Decision>;
+using AuthEvent = std::variant<Grant, Revoke, Delegate, PolicyRegister, PolicyDeprecate, AgentCreate, AgentRetire,
+                               Challenge, ChallengeResolved, PolicyAmend, ModelRegister, AuthoritySuspend,
+                               AuthorityReinstate, AuthorityExpire, LossEvent, Consequence, EnterpriseAcquisition,
+                               ModelInfluenceRecord, EnterpriseDissolution, ClaimEvent, Decision>;
 
 inline constexpr std::size_t kEventKindCount = 21;
 

@@ -186,10 +186,8 @@ constexpr FieldDescriptor<EnterpriseAcquisition> kEnterpriseAcquisitionFields[] 
     field<&EnterpriseAcquisition::acquisition_id, read_text>("acquisition_id", required),
     field<&EnterpriseAcquisition::acquirer_tenant_id, read_text>("acquirer_tenant_id", required),
     field<&EnterpriseAcquisition::acquired_tenant_id, read_text>("acquired_tenant_id", required),
-    field<&EnterpriseAcquisition::acquirer_root_principal, read_text>("acquirer_root_principal",
-                                                                    required),
-    field<&EnterpriseAcquisition::acquired_root_principal, read_text>("acquired_root_principal",
-                                                                    required),
+    field<&EnterpriseAcquisition::acquirer_root_principal, read_text>("acquirer_root_principal", required),
+    field<&EnterpriseAcquisition::acquired_root_principal, read_text>("acquired_root_principal", required),
     field<&EnterpriseAcquisition::inheritance_policy, read_text>("inheritance_policy", required),
     field<&EnterpriseAcquisition::recognized_by, read_text>("recognized_by", required),
     field<&EnterpriseAcquisition::signature, read_text>("signature", required),
@@ -202,12 +200,11 @@ constexpr FieldDescriptor<ModelInfluenceRecord> kModelInfluenceRecordFields[] = 
     field<&ModelInfluenceRecord::model_id, read_text>("model_id", required),
     field<&ModelInfluenceRecord::model_version, read_u32>("model_version", required),
     field<&ModelInfluenceRecord::attribution_frame, read_text>("attribution_frame", required),
-    field<&ModelInfluenceRecord::feature_attribution, read_feature_attributions>(
-        "feature_attribution", required),
+    field<&ModelInfluenceRecord::feature_attribution, read_feature_attributions>("feature_attribution", required),
     field<&ModelInfluenceRecord::prediction_score, read_f64>("prediction_score", required),
     field<&ModelInfluenceRecord::decision_threshold, read_f64>("decision_threshold", required),
-    field<&ModelInfluenceRecord::counterfactual_probes, read_counterfactual_probes>(
-        "counterfactual_probes", empty_when_absent),
+    field<&ModelInfluenceRecord::counterfactual_probes, read_counterfactual_probes>("counterfactual_probes",
+                                                                                    empty_when_absent),
     field<&ModelInfluenceRecord::recognized_by, read_text>("recognized_by", required),
     field<&ModelInfluenceRecord::signature, read_text>("signature", required),
 };
@@ -216,11 +213,9 @@ constexpr FieldDescriptor<EnterpriseDissolution> kEnterpriseDissolutionFields[] 
     field<&EnterpriseDissolution::at_ms, read_u64>("at_ms", required),
     field<&EnterpriseDissolution::dissolution_id, read_text>("dissolution_id", required),
     field<&EnterpriseDissolution::dissolved_tenant_id, read_text>("dissolved_tenant_id", required),
-    field<&EnterpriseDissolution::dissolved_root_principal, read_text>("dissolved_root_principal",
-                                                                     required),
+    field<&EnterpriseDissolution::dissolved_root_principal, read_text>("dissolved_root_principal", required),
     field<&EnterpriseDissolution::dissolution_reason, read_text>("dissolution_reason", required),
-    field<&EnterpriseDissolution::successor_in_interest, read_optional_text>("successor_in_interest",
-                                                                           optional),
+    field<&EnterpriseDissolution::successor_in_interest, read_optional_text>("successor_in_interest", optional),
     field<&EnterpriseDissolution::signature, read_text>("signature", required),
 };
 
@@ -253,8 +248,7 @@ constexpr FieldDescriptor<Decision> kDecisionFields[] = {
 
 // A kind's layout: its errors name it "struct variant AuthEvent::<kind>".
 template <class Kind, std::size_t Count>
-constexpr RecordLayout<Kind> kind_layout(std::string_view name,
-                                         const FieldDescriptor<Kind> (&fields)[Count]) {
+constexpr RecordLayout<Kind> kind_layout(std::string_view name, const FieldDescriptor<Kind> (&fields)[Count]) {
     return {RecordNaming::struct_variant, name, fields};
 }
 
@@ -292,8 +286,7 @@ constexpr const RecordLayout<Kind>& layout_of(const Kind&) {
 // Makes `event` a default event of kind index `kind`.
 template <std::size_t... Kinds>
 void make_default(AuthEvent& event, std::size_t kind, std::index_sequence<Kinds...>) {
-    static constexpr void (*kMakers[])(AuthEvent&) = {
-        [](AuthEvent& made) { made.emplace<Kinds>(); }...};
+    static constexpr void (*kMakers[])(AuthEvent&) = {[](AuthEvent& made) { made.emplace<Kinds>(); }...};
     kMakers[kind](event);
 }
 
@@ -306,8 +299,7 @@ Status read_event_of_kind(std::size_t kind, AuthEvent& event, const Read& read) 
 
 }  // namespace
 
-Status read_event_entries(JsonReader& reader, std::size_t kind, bool first, OtherEntry other,
-                          AuthEvent& event) {
+Status read_event_entries(JsonReader& reader, std::size_t kind, bool first, OtherEntry other, AuthEvent& event) {
     return read_event_of_kind(kind, event, [&](auto& record, const auto& layout) {
         return read_object_form<RecordErrors::after_value>(reader, first, layout, record, other);
     });

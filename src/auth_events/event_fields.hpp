@@ -15,8 +15,7 @@ namespace vyr {
 // entry), up to and with the closing "}". Keys that name no field of the kind
 // go to `other`. Syntax errors, and those of `other`, come at once; the
 // kind's field errors come after the "}", without a position.
-Status read_event_entries(JsonReader& reader, std::size_t kind, bool first, OtherEntry other,
-                          AuthEvent& event);
+Status read_event_entries(JsonReader& reader, std::size_t kind, bool first, OtherEntry other, AuthEvent& event);
 
 // Reads `event`, of kind index `kind`, from its array elements after the tag, with
 // the reader just after the tag, up to and with the closing "]".

@@ -18,9 +18,7 @@ constexpr std::string_view kTagExpectation = "variant identifier";
 
 // A second tag fails at once, before its colon, placed like any record's own
 // error (a "}" right after the key is taken).
-Status duplicate_tag(JsonReader& reader) {
-    return place_at_close(reader, duplicate_field(kKindKey), '}');
-}
+Status duplicate_tag(JsonReader& reader) { return place_at_close(reader, duplicate_field(kKindKey), '}'); }
 
 // After the tag: another one is a repeated key; other keys are skipped.
 Status entry_after_tag(JsonReader& reader, std::string_view key) {

@@ -25,8 +25,7 @@ struct ShortestDigits {
 
 ShortestDigits shortest_digits(double magnitude) {
     char buffer[64];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
-                                         std::chars_format::scientific);
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
     if (ec != std::errc{}) {
         // 64 bytes always hold a double's scientific form.
         std::fputs("scalar serializes\n", stderr);

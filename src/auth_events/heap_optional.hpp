@@ -26,9 +26,7 @@ public:
     const T& operator*() const { return *value_; }
     const T* operator->() const { return value_.get(); }
 
-    friend bool operator==(const HeapOptional& a, const HeapOptional& b) {
-        return a ? (b && *a == *b) : !b;
-    }
+    friend bool operator==(const HeapOptional& a, const HeapOptional& b) { return a ? (b && *a == *b) : !b; }
 
 private:
     std::shared_ptr<const T> value_;

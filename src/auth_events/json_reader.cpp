@@ -97,8 +97,7 @@ std::string quoted_in_backticks(std::string_view prefix, std::string_view text) 
 
 ReadError unplaced(std::string message) { return ReadError{std::move(message), std::nullopt}; }
 
-std::string expectation_message(std::string_view kind, std::string_view what,
-                                std::string_view expected) {
+std::string expectation_message(std::string_view kind, std::string_view what, std::string_view expected) {
     std::string message(kind);
     message.append(what);
     message.append(kExpected);
@@ -134,21 +133,11 @@ ReadError place(const JsonReader& reader, ReadError error) {
 std::string describe_value(const JsonToken& value) {
     struct Describe {
         std::string operator()(std::nullptr_t) const { return std::string(kNull); }
-        std::string operator()(bool b) const {
-            return quoted_in_backticks(kBoolean, b ? "true" : "false");
-        }
-        std::string operator()(std::uint64_t u) const {
-            return quoted_in_backticks(kInteger, std::to_string(u));
-        }
-        std::string operator()(std::int64_t i) const {
-            return quoted_in_backticks(kInteger, std::to_string(i));
-        }
-        std::string operator()(double d) const {
-            return quoted_in_backticks(kFloat, canonical_float_text(d));
-        }
-        std::string operator()(const std::string& s) const {
-            return std::string(kString) + quoted_for_description(s);
-        }
+        std::string operator()(bool b) const { return quoted_in_backticks(kBoolean, b ? "true" : "false"); }
+        std::string operator()(std::uint64_t u) const { return quoted_in_backticks(kInteger, std::to_string(u)); }
+        std::string operator()(std::int64_t i) const { return quoted_in_backticks(kInteger, std::to_string(i)); }
+        std::string operator()(double d) const { return quoted_in_backticks(kFloat, canonical_float_text(d)); }
+        std::string operator()(const std::string& s) const { return std::string(kString) + quoted_for_description(s); }
         std::string operator()(SequenceStart) const { return std::string(kSequence); }
         std::string operator()(MapStart) const { return std::string(kMap); }
     };
@@ -167,13 +156,9 @@ ReadError invalid_length(std::size_t length, std::string_view expected) {
     return unplaced(expectation_message(kInvalidLength, std::to_string(length), expected));
 }
 
-ReadError missing_field(std::string_view field) {
-    return unplaced(quoted_in_backticks(kMissingField, field));
-}
+ReadError missing_field(std::string_view field) { return unplaced(quoted_in_backticks(kMissingField, field)); }
 
-ReadError duplicate_field(std::string_view field) {
-    return unplaced(quoted_in_backticks(kDuplicateField, field));
-}
+ReadError duplicate_field(std::string_view field) { return unplaced(quoted_in_backticks(kDuplicateField, field)); }
 
 std::string without_control_characters(std::string_view text) {
     std::string out;

@@ -16,8 +16,8 @@ namespace vyr {
 // The reading state shared with the caller.
 struct JsonReader {
     std::string_view input;
-    std::size_t pos = 0;        // bytes consumed so far
-    int depth_budget = 128;     // array/object levels that may still be opened
+    std::size_t pos = 0;     // bytes consumed so far
+    int depth_budget = 128;  // array/object levels that may still be opened
 };
 
 // What the reader keeps of one value: a scalar whole, an array or object only
@@ -29,9 +29,7 @@ struct JsonToken {
     // uint64_t: integer without minus sign that fits in 64 bits;
     // int64_t: integer with minus sign that fits in i64 (never -0);
     // double: every other number.
-    std::variant<std::nullptr_t, bool, std::uint64_t, std::int64_t, double, std::string,
-                 SequenceStart, MapStart>
-        data;
+    std::variant<std::nullptr_t, bool, std::uint64_t, std::int64_t, double, std::string, SequenceStart, MapStart> data;
 };
 
 // ---- positions and errors ---------------------------------------------------

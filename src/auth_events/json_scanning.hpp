@@ -24,8 +24,7 @@ namespace full_rules {
 Status read_string(JsonReader& reader, std::string& out);
 Result<std::string_view> read_string_view(JsonReader& reader, std::string& scratch);
 Result<bool> array_has_next(JsonReader& reader, bool first);
-Result<std::optional<std::string_view>> object_next_key(JsonReader& reader, bool first,
-                                                        std::string& scratch);
+Result<std::optional<std::string_view>> object_next_key(JsonReader& reader, bool first, std::string& scratch);
 Status object_colon(JsonReader& reader);
 }  // namespace full_rules
 
@@ -33,8 +32,7 @@ inline bool is_json_whitespace(char c) { return c == ' ' || c == '\t' || c == '\
 
 inline void skip_whitespace(JsonReader& reader) {
     // Whitespace lies at or below the space; most bytes met here lie above it.
-    while (reader.pos < reader.input.size() &&
-           static_cast<unsigned char>(reader.input[reader.pos]) <= ' ' &&
+    while (reader.pos < reader.input.size() && static_cast<unsigned char>(reader.input[reader.pos]) <= ' ' &&
            is_json_whitespace(reader.input[reader.pos])) {
         ++reader.pos;
     }
@@ -45,9 +43,7 @@ inline std::optional<char> peek_byte(const JsonReader& reader) {
     return reader.input[reader.pos];
 }
 
-inline bool ends_plain_run(unsigned char c) {
-    return c < 0x20 || c >= 0x80 || c == '"' || c == '\\';
-}
+inline bool ends_plain_run(unsigned char c) { return c < 0x20 || c >= 0x80 || c == '"' || c == '\\'; }
 
 // The end of the run of plain ASCII inside a string from `at`: the first
 // quote, backslash, control byte or byte of a multi-byte character. Sixteen
@@ -62,8 +58,8 @@ inline std::size_t plain_run_end(std::string_view input, std::size_t at) {
     while (at + 16 <= input.size()) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(input.data() + at));
         const __m128i control = _mm_cmpeq_epi8(_mm_max_epu8(bytes, last_control), last_control);
-        const __m128i special = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)), control);
+        const __m128i special =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)), control);
         // The sign bits flag the bytes of multi-byte characters.
         const int mask = _mm_movemask_epi8(special) | _mm_movemask_epi8(bytes);
         if (mask != 0) return at + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(mask)));
@@ -78,9 +74,8 @@ inline std::size_t plain_run_end(std::string_view input, std::size_t at) {
         while (at + 8 <= input.size()) {
             std::uint64_t word;
             std::memcpy(&word, input.data() + at, sizeof word);
-            const std::uint64_t special = (word | below(word, 0x20) | below(word ^ (kOnes * '"'), 1) |
-                                           below(word ^ (kOnes * '\\'), 1)) &
-                                          kHigh;
+            const std::uint64_t special =
+                (word | below(word, 0x20) | below(word ^ (kOnes * '"'), 1) | below(word ^ (kOnes * '\\'), 1)) & kHigh;
             if (special != 0) return at + static_cast<std::size_t>(std::countr_zero(special)) / 8;
             at += 8;
         }
@@ -164,8 +159,7 @@ inline Result<bool> array_has_next(JsonReader& reader, bool first) {
     return full_rules::array_has_next(reader, first);
 }
 
-inline Result<std::optional<std::string_view>> object_next_key(JsonReader& reader, bool first,
-                                                               std::string& scratch) {
+inline Result<std::optional<std::string_view>> object_next_key(JsonReader& reader, bool first, std::string& scratch) {
     skip_whitespace(reader);
     const std::string_view input = reader.input;
     std::size_t at = reader.pos;
@@ -207,8 +201,7 @@ inline bool next_key_is(JsonReader& reader, bool first, std::string_view name) {
     const std::string_view input = reader.input;
     std::size_t at = reader.pos;
     const auto skip = [&] {
-        while (at < input.size() && static_cast<unsigned char>(input[at]) <= ' ' &&
-               is_json_whitespace(input[at])) {
+        while (at < input.size() && static_cast<unsigned char>(input[at]) <= ' ' && is_json_whitespace(input[at])) {
             ++at;
         }
     };
@@ -219,8 +212,7 @@ inline bool next_key_is(JsonReader& reader, bool first, std::string_view name) {
         skip();
     }
     if (input.size() - at < name.size() + 2 || input[at] != '"' ||
-        !same_bytes(input.data() + at + 1, name.data(), name.size()) ||
-        input[at + 1 + name.size()] != '"') {
+        !same_bytes(input.data() + at + 1, name.data(), name.size()) || input[at + 1 + name.size()] != '"') {
         return false;
     }
     reader.pos = at + name.size() + 2;

@@ -27,8 +27,7 @@ constexpr std::string_view kInvalidEscape = "invalid escape";
 constexpr std::string_view kInvalidNumber = "invalid number";
 constexpr std::string_view kNumberOutOfRange = "number out of range";
 constexpr std::string_view kInvalidCodePoint = "invalid unicode code point";
-constexpr std::string_view kControlCharacter =
-    "control character (\\u0000-\\u001F) found while parsing a string";
+constexpr std::string_view kControlCharacter = "control character (\\u0000-\\u001F) found while parsing a string";
 constexpr std::string_view kKeyMustBeString = "key must be a string";
 constexpr std::string_view kLoneSurrogate = "lone leading surrogate in hex escape";
 constexpr std::string_view kUnexpectedEndOfHex = "unexpected end of hex escape";
@@ -118,8 +117,7 @@ Result<JsonToken> read_number(JsonReader& reader) {
     }
     const std::string_view text = reader.input.substr(start, reader.pos - start);
     if (integral) {
-        const auto magnitude =
-            integer_value(reader.input.substr(digits_start, digits_end - digits_start));
+        const auto magnitude = integer_value(reader.input.substr(digits_start, digits_end - digits_start));
         if (magnitude && !negative) return JsonToken{*magnitude};
         // -0 and magnitudes beyond the signed range are floats.
         if (magnitude && *magnitude != 0 && *magnitude <= kLargestNegativeMagnitude) {
@@ -284,8 +282,8 @@ Status skip_string(JsonReader& reader) {
 // Skips whitespace; false at `closer` (not consumed), true when another
 // element or entry follows, the reader then standing before it. After the
 // first one a comma must lead to it.
-Result<bool> container_has_next(JsonReader& reader, bool first, char closer,
-                                std::string_view eof, std::string_view expected_comma) {
+Result<bool> container_has_next(JsonReader& reader, bool first, char closer, std::string_view eof,
+                                std::string_view expected_comma) {
     skip_whitespace(reader);
     if (at_end(reader)) return peek_error(reader, eof);
     if (current(reader) == closer) return false;
@@ -342,8 +340,7 @@ Result<JsonToken> read_token(JsonReader& reader) {
 }
 
 bool is_container(const JsonToken& token) {
-    return std::holds_alternative<SequenceStart>(token.data) ||
-           std::holds_alternative<MapStart>(token.data);
+    return std::holds_alternative<SequenceStart>(token.data) || std::holds_alternative<MapStart>(token.data);
 }
 
 // With the reader at "[" or "{": checks the container to its closing
@@ -491,8 +488,7 @@ Result<bool> array_has_next(JsonReader& reader, bool first) {
     return container_has_next(reader, first, ']', kEofList, kExpectedListCommaOrEnd);
 }
 
-Result<std::optional<std::string_view>> object_next_key(JsonReader& reader, bool first,
-                                                        std::string& scratch) {
+Result<std::optional<std::string_view>> object_next_key(JsonReader& reader, bool first, std::string& scratch) {
     auto next = object_has_key(reader, first);
     if (!next.ok()) return std::move(next.error());
     if (!next.value()) return std::optional<std::string_view>{};

@@ -57,8 +57,7 @@ Status open_container(JsonReader& reader);
 inline Result<bool> array_has_next(JsonReader& reader, bool first);
 // Returns the next unescaped key (as read_string_view gives it), the reader
 // just after its closing quote, or none at "}" (not consumed).
-inline Result<std::optional<std::string_view>> object_next_key(JsonReader& reader, bool first,
-                                                               std::string& scratch);
+inline Result<std::optional<std::string_view>> object_next_key(JsonReader& reader, bool first, std::string& scratch);
 // With the reader where object_next_key would read the next key (`first` as
 // there): when that key is `name` written plainly, consumes it and returns
 // true; otherwise returns false, the reader unmoved. `name` must be plain
@@ -87,9 +86,8 @@ inline constexpr std::size_t kEveryElement = std::numeric_limits<std::size_t>::m
 // to just after the `most`-th element: calls `element()` with the reader
 // before each. Returns the first error, of the walk or of an element.
 template <class Element>
-[[gnu::always_inline]] inline Status for_each_element(JsonReader& reader, bool first,
-                                                     const Element& element,
-                                                     std::size_t most = kEveryElement) {
+[[gnu::always_inline]] inline Status for_each_element(JsonReader& reader, bool first, const Element& element,
+                                                      std::size_t most = kEveryElement) {
     for (std::size_t count = 0; count < most; ++count, first = false) {
         Result<bool> next = array_has_next(reader, first);
         if (!next.ok()) return std::move(next.error());
@@ -107,8 +105,8 @@ template <class Element>
 // the reader just after the key; it reads the colon and the value. Returns the
 // first error, of the walk or of an entry.
 template <class Guess, class Entry>
-[[gnu::always_inline]] inline Status for_each_key(JsonReader& reader, bool first,
-                                                 const Guess& guess, const Entry& entry) {
+[[gnu::always_inline]] inline Status for_each_key(JsonReader& reader, bool first, const Guess& guess,
+                                                  const Entry& entry) {
     std::string scratch;
     for (;; first = false) {
         std::string_view key = guess();
@@ -125,11 +123,9 @@ template <class Guess, class Entry>
 
 // The same without a guess: `entry(key)`.
 template <class Entry>
-[[gnu::always_inline]] inline Status for_each_key(JsonReader& reader, bool first,
-                                                 const Entry& entry) {
+[[gnu::always_inline]] inline Status for_each_key(JsonReader& reader, bool first, const Entry& entry) {
     return for_each_key(
-        reader, first, [] { return std::string_view(); },
-        [&](std::string_view key, bool) { return entry(key); });
+        reader, first, [] { return std::string_view(); }, [&](std::string_view key, bool) { return entry(key); });
 }
 
 // With the reader just after a key: checks the colon and the value, keeping nothing.

@@ -19,8 +19,8 @@ using JsonObject = std::map<std::string, JsonValue>;
 struct JsonValue {
     // int64_t holds negative integers only; non-negative integers are uint64_t.
     // A double that is not finite is written as null by the canonical writer.
-    using Storage = std::variant<std::nullptr_t, bool, std::uint64_t, std::int64_t, double,
-                                 std::string, JsonArray, JsonObject>;
+    using Storage =
+        std::variant<std::nullptr_t, bool, std::uint64_t, std::int64_t, double, std::string, JsonArray, JsonObject>;
     Storage data;
 
     JsonValue() : data(nullptr) {}

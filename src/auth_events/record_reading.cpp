@@ -14,8 +14,7 @@ constexpr std::string_view kElements = " elements";
 
 }  // namespace
 
-std::string record_expectation(RecordNaming naming, std::string_view name,
-                               std::size_t field_count) {
+std::string record_expectation(RecordNaming naming, std::string_view name, std::size_t field_count) {
     if (naming == RecordNaming::tuple) {
         return std::string(kTupleOfSize) + std::to_string(field_count);
     }
@@ -24,8 +23,7 @@ std::string record_expectation(RecordNaming naming, std::string_view name,
     return expectation;
 }
 
-std::string short_array_expectation(RecordNaming naming, std::string_view name,
-                                    std::size_t field_count) {
+std::string short_array_expectation(RecordNaming naming, std::string_view name, std::size_t field_count) {
     std::string expectation = record_expectation(naming, name, field_count);
     if (naming == RecordNaming::tuple) return expectation;
     expectation.append(kWith);

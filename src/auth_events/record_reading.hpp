@@ -49,17 +49,14 @@ struct RecordLayout {
 };
 
 template <class Record, std::size_t Count>
-RecordLayout(RecordNaming, std::string_view, const FieldDescriptor<Record> (&)[Count])
-    -> RecordLayout<Record>;
+RecordLayout(RecordNaming, std::string_view, const FieldDescriptor<Record> (&)[Count]) -> RecordLayout<Record>;
 
 // What an invalid-type error about the record's value expects.
-std::string record_expectation(RecordNaming naming, std::string_view name,
-                               std::size_t field_count);
+std::string record_expectation(RecordNaming naming, std::string_view name, std::size_t field_count);
 // What an array form that ends before a field it must give expects: the
 // record's expectation and " with <field count> elements" ("struct
 // FeatureAttribution with 3 elements"); a tuple's expectation alone.
-std::string short_array_expectation(RecordNaming naming, std::string_view name,
-                                    std::size_t field_count);
+std::string short_array_expectation(RecordNaming naming, std::string_view name, std::size_t field_count);
 
 template <class Record>
 std::string record_expectation(const RecordLayout<Record>& layout) {
@@ -114,8 +111,7 @@ constexpr FieldDescriptor<RecordOf<Member>> field(std::string_view name, Presenc
 // The index of the field named exactly `key` (bytes, case-sensitive), or none
 // when the record ignores the key.
 template <class Record>
-std::optional<std::size_t> identify_field(const RecordLayout<Record>& layout,
-                                          std::string_view key) {
+std::optional<std::size_t> identify_field(const RecordLayout<Record>& layout, std::string_view key) {
     for (std::size_t index = 0; index < layout.fields.size(); ++index) {
         const std::string_view name = layout.fields[index].name;
         if (name.size() == key.size() && same_bytes(name.data(), key.data(), key.size())) {
@@ -154,8 +150,8 @@ using OtherEntry = Status (*)(JsonReader& reader, std::string_view key);
 // or a type (a key met before with a null value counts as met). Missing
 // required fields are looked for last.
 template <RecordErrors Errors, class Record>
-Status read_object_form(JsonReader& reader, bool first, const RecordLayout<Record>& layout,
-                        Record& record, OtherEntry other) {
+Status read_object_form(JsonReader& reader, bool first, const RecordLayout<Record>& layout, Record& record,
+                        OtherEntry other) {
     std::uint32_t given = 0;  // a bit per field; a record has at most 12
     // Fields mostly come in declaration order: the key after the field read
     // last is guessed to be the next field's.
@@ -206,8 +202,7 @@ Status read_object_form(JsonReader& reader, bool first, const RecordLayout<Recor
 // last field: after the value, counted, with those read before, once every
 // field has read; at once, left to the closing bracket.
 template <RecordErrors Errors, class Record>
-Status read_array_form(JsonReader& reader, bool first, const RecordLayout<Record>& layout,
-                       Record& record) {
+Status read_array_form(JsonReader& reader, bool first, const RecordLayout<Record>& layout, Record& record) {
     Status fault;
     std::size_t count = 0;
     const auto element = [&] {
@@ -217,8 +212,7 @@ Status read_array_form(JsonReader& reader, bool first, const RecordLayout<Record
             return layout.fields[index].read(reader, record);
         });
     };
-    const std::size_t most =
-        Errors == RecordErrors::at_once ? layout.fields.size() : kEveryElement;
+    const std::size_t most = Errors == RecordErrors::at_once ? layout.fields.size() : kEveryElement;
     if (Status error = for_each_element(reader, first, element, most)) return error;
     if (Status error = close_array(reader)) return error;
     if (fault) return fault;
@@ -268,15 +262,14 @@ Status read_record(JsonReader& reader, const RecordLayout<Record>& layout, Recor
 // value, null included, fails with invalid type and "a sequence". The first
 // element that fails decides.
 template <class Element>
-Status read_list(JsonReader& reader, std::vector<Element>& out,
-                 Status (*read_element)(JsonReader&, Element&)) {
+Status read_list(JsonReader& reader, std::vector<Element>& out, Status (*read_element)(JsonReader&, Element&)) {
     skip_whitespace(reader);
     if (peek_byte(reader) != '[') return mismatch(reader, kExpectedSequence);
     if (Status error = open_container(reader)) return error;
     Status fault;
     const auto element = [&] {
-        return read_or_check<RecordErrors::after_value>(
-            reader, fault, [&] { return read_element(reader, out.emplace_back()); });
+        return read_or_check<RecordErrors::after_value>(reader, fault,
+                                                        [&] { return read_element(reader, out.emplace_back()); });
     };
     if (Status error = for_each_element(reader, true, element)) return error;
     if (Status error = close_array(reader)) return error;

@@ -34,8 +34,7 @@ Status read_by_rule(JsonReader& reader, T& out, Result<T> (*rule)(JsonToken)) {
 // Reads a scalar and converts it by `rule`; a rule error lies just after the
 // scalar, an array or object fails before its bracket.
 template <class T>
-Status read_placed_by_rule(JsonReader& reader, T& out, std::string_view expected,
-                           Result<T> (*rule)(JsonToken)) {
+Status read_placed_by_rule(JsonReader& reader, T& out, std::string_view expected, Result<T> (*rule)(JsonToken)) {
     auto value = read_scalar(reader, expected);
     if (!value.ok()) return std::move(value.error());
     auto converted = rule(std::move(value.value()));
@@ -139,9 +138,7 @@ Status read_f64(JsonReader& reader, double& out) { return read_by_rule(reader, o
 
 Status read_bool(JsonReader& reader, bool& out) { return read_by_rule(reader, out, to_bool); }
 
-Status read_text_list(JsonReader& reader, std::vector<std::string>& out) {
-    return read_list(reader, out, read_text);
-}
+Status read_text_list(JsonReader& reader, std::vector<std::string>& out) { return read_list(reader, out, read_text); }
 
 // Only an array: the pair's array form, whose short and surplus errors are
 // those of any record's.

@@ -18,12 +18,12 @@ namespace vyr {
 inline constexpr std::string_view kExpectedSequence = "a sequence";
 
 // On a token (errors have no position; a string is moved out of the token).
-Result<std::string> to_text(JsonToken value);                    // "a string"
+Result<std::string> to_text(JsonToken value);  // "a string"
 Result<std::optional<std::string>> to_optional_text(JsonToken value);
-Result<std::uint64_t> to_u64(JsonToken value);                   // "u64"
-Result<std::uint32_t> to_u32(JsonToken value);                   // "u32"
-Result<double> to_f64(JsonToken value);                          // "f64"
-Result<bool> to_bool(JsonToken value);                           // "a boolean"
+Result<std::uint64_t> to_u64(JsonToken value);  // "u64"
+Result<std::uint32_t> to_u32(JsonToken value);  // "u32"
+Result<double> to_f64(JsonToken value);         // "f64"
+Result<bool> to_bool(JsonToken value);          // "a boolean"
 // null gives none; an integer in the signed 64-bit range gives its value ("i64").
 Result<std::optional<std::int64_t>> to_optional_i64(JsonToken value);
 

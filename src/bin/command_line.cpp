@@ -37,8 +37,7 @@ constexpr std::size_t kVerifySignatures = 4;
 constexpr std::size_t kVerbose = 5;
 
 constexpr std::array<OptionSpec, 6> kOptions = {{
-    {"--events-file", "EVENTS_FILE", true,
-     "Path to events.json — an array of canonical AuthEvent JSON objects"},
+    {"--events-file", "EVENTS_FILE", true, "Path to events.json — an array of canonical AuthEvent JSON objects"},
     {"--manifest-file", "MANIFEST_FILE", true,
      "Path to manifest.json — tenant_id, tenant_root, target T, expected state_id"},
     {"--public-keys-file", "PUBLIC_KEYS_FILE", false,
@@ -192,7 +191,9 @@ bool looks_like_option(std::string_view argument) { return argument.starts_with(
 
 // One dash and more: the command has no short options ("-h" asks for the help
 // before this is reached), so "-hx", "-help" or "-v" name nothing.
-bool is_short_form(std::string_view argument) { return argument.size() > 1 && argument[0] == '-' && argument[1] != '-'; }
+bool is_short_form(std::string_view argument) {
+    return argument.size() > 1 && argument[0] == '-' && argument[1] != '-';
+}
 
 // CLI11 reads "--verbose=false" as a value for the flag, takes whatever follows
 // a path option as its value, even "--verbose", and reads "--events-file=" as

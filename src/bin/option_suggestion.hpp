@@ -20,7 +20,6 @@ std::optional<std::string_view> option_begun_by(std::string_view argument,
 // The candidate (written with its leading dashes) closest to `argument`, compared
 // without leading dashes and without any "=value"; none when even the closest
 // one differs in more than a third of its name (at least two edits allowed).
-std::optional<std::string_view> nearest_option(std::string_view argument,
-                                               std::span<const std::string_view> candidates);
+std::optional<std::string_view> nearest_option(std::string_view argument, std::span<const std::string_view> candidates);
 
 }  // namespace vyr

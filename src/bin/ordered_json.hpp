@@ -17,8 +17,7 @@ using OrderedArray = std::vector<OrderedValue>;
 using OrderedMembers = std::vector<OrderedMember>;
 
 struct OrderedValue {
-    std::variant<std::nullptr_t, bool, std::uint64_t, std::int64_t, std::string, OrderedArray, OrderedMembers>
-        data;
+    std::variant<std::nullptr_t, bool, std::uint64_t, std::int64_t, std::string, OrderedArray, OrderedMembers> data;
 };
 
 struct OrderedMember {

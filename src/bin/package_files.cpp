@@ -38,14 +38,12 @@ constexpr FieldDescriptor<PKB> kPublicKeyBundleFields[] = {
     field<&PKB::falcon_pk_fp, read_placed_text>("falcon_pk_fp", required),
     field<&PKB::sphincs_pk_fp, read_placed_text>("sphincs_pk_fp", required),
 };
-constexpr RecordLayout kPublicKeyBundleLayout{RecordNaming::structure, "PublicKeyBundle",
-                                              kPublicKeyBundleFields};
+constexpr RecordLayout kPublicKeyBundleLayout{RecordNaming::structure, "PublicKeyBundle", kPublicKeyBundleFields};
 
 // An absent canonical_event_id is null; the array form must still give it.
 using ESR = EventSignatureRecordDto;
 constexpr FieldDescriptor<ESR> kSignatureRecordFields[] = {
-    field<&ESR::canonical_event_id, read_placed_optional_i64>("canonical_event_id",
-                                                              given_in_array),
+    field<&ESR::canonical_event_id, read_placed_optional_i64>("canonical_event_id", given_in_array),
     field<&ESR::event_at_ms, read_placed_u64>("event_at_ms", required),
     field<&ESR::event_kind, read_placed_text>("event_kind", required),
     field<&ESR::tenant_id, read_placed_text>("tenant_id", required),
@@ -84,8 +82,7 @@ Status open_list(JsonReader& reader) {
 // bytes; capacity never touched costs address space only. At least doubling,
 // so growth stays geometric.
 template <class Element>
-void make_room(std::vector<Element>& elements, std::size_t bytes_read, std::size_t bytes_left,
-               std::size_t file_size) {
+void make_room(std::vector<Element>& elements, std::size_t bytes_read, std::size_t bytes_left, std::size_t file_size) {
     const std::size_t count = elements.size();
     std::size_t capacity = 2 * count + 1;
     if (count > 0 && bytes_read > 0) {
@@ -100,8 +97,7 @@ void make_room(std::vector<Element>& elements, std::size_t bytes_read, std::size
 // has no position yet (an event's field errors) is placed just before the
 // next element, or after the closing bracket.
 template <class Element>
-Result<std::vector<Element>> read_list_file(std::string_view bytes,
-                                            Status (*read_element)(JsonReader&, Element&)) {
+Result<std::vector<Element>> read_list_file(std::string_view bytes, Status (*read_element)(JsonReader&, Element&)) {
     JsonReader reader{bytes};
     if (Status error = open_list(reader)) return std::move(*error);
     const std::size_t start = reader.pos;

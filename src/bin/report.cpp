@@ -85,8 +85,8 @@ OrderedValue confidence_value(const Confidence& confidence) {
 }
 
 OrderedValue per_event_report_value(const PerEventReport& report) {
-    const OrderedValue hint = report.canonical_event_id_hint ? OrderedValue{*report.canonical_event_id_hint}
-                                                             : OrderedValue{nullptr};
+    const OrderedValue hint =
+        report.canonical_event_id_hint ? OrderedValue{*report.canonical_event_id_hint} : OrderedValue{nullptr};
     return OrderedValue{OrderedMembers{
         {"canonical_event_id_hint", hint},
         {"event_kind", text(report.event_kind)},
@@ -122,10 +122,10 @@ OrderedValue report_value(const ReplayReport& report) {
 std::string determination_sentence(bool overall_pass, const std::optional<PqVerification>& pq_verification) {
     if (overall_pass) return std::string(pq_verification ? kPassVerified : kPassStructural);
     if (pq_verification && !pq_verification->fully_verified) {
-        return fill_template(kFailMixed, {std::to_string(pq_verification->verified),
-                                          std::to_string(pq_verification->total_events),
-                                          std::to_string(pq_verification->no_signature_record),
-                                          std::to_string(pq_verification->failed)});
+        return fill_template(
+            kFailMixed,
+            {std::to_string(pq_verification->verified), std::to_string(pq_verification->total_events),
+             std::to_string(pq_verification->no_signature_record), std::to_string(pq_verification->failed)});
     }
     return std::string(kFailStructural);
 }
@@ -179,12 +179,9 @@ ReplayReport build_replay_report(const RunFindings& findings) {
 
 void write_pq_verification(OrderedMembers& members, const PqVerification& verification) {
     OrderedMembers fields{
-        {"tenant_id", text(verification.tenant_id)},
-        {"total_events", count(verification.total_events)},
-        {"verified", count(verification.verified)},
-        {"no_signature_record", count(verification.no_signature_record)},
-        {"failed", count(verification.failed)},
-        {"fully_verified", flag(verification.fully_verified)},
+        {"tenant_id", text(verification.tenant_id)}, {"total_events", count(verification.total_events)},
+        {"verified", count(verification.verified)},  {"no_signature_record", count(verification.no_signature_record)},
+        {"failed", count(verification.failed)},      {"fully_verified", flag(verification.fully_verified)},
     };
     write_per_event_reports(fields, verification.per_event_reports);
     fields.push_back({"money_quote", text(verification.money_quote)});

@@ -7,8 +7,8 @@
 #include <string>
 #include <variant>
 
-#include "bin/package_loading.hpp"
 #include "bin/package_files.hpp"
+#include "bin/package_loading.hpp"
 #include "bin/report.hpp"
 #include "bin/text_template.hpp"
 #include "bin/verification_pass.hpp"
@@ -66,12 +66,11 @@ std::string verbose_lines(const RunFindings& findings) {
     add(kVerboseExpectedStateId, {without_control_characters(findings.manifest.expected_state_id)});
     add(kVerboseComputedStateId, {state_id});
     add(kVerboseMatch, {bool_text(findings.state_id_matches)});
-    add(kVerboseVerdict,
-        {findings.actual_verdict, without_control_characters(findings.manifest.expected_verdict)});
+    add(kVerboseVerdict, {findings.actual_verdict, without_control_characters(findings.manifest.expected_verdict)});
     if (const auto& pq = findings.pq_verification) {
-        add(kVerboseVerification, {std::to_string(pq->verified), std::to_string(pq->total_events),
-                                   std::to_string(pq->no_signature_record), std::to_string(pq->failed),
-                                   bool_text(pq->fully_verified)});
+        add(kVerboseVerification,
+            {std::to_string(pq->verified), std::to_string(pq->total_events), std::to_string(pq->no_signature_record),
+             std::to_string(pq->failed), bool_text(pq->fully_verified)});
     }
     add(kVerboseOverall, {findings.overall_pass ? kPass : kFail});
     return lines;
@@ -100,14 +99,14 @@ RunOutput run_replay(const Args& args) {
     if (auto* failure = std::get_if<RunFailure>(&events_read)) return failed_run(std::move(*failure));
     const auto& events = std::get<std::vector<AuthEvent>>(events_read);
 
-    auto manifest_read = load_package_file(args.manifest_file, kCannotReadManifest, kManifestUnparsable,
-                                           &read_manifest);
+    auto manifest_read =
+        load_package_file(args.manifest_file, kCannotReadManifest, kManifestUnparsable, &read_manifest);
     if (auto* failure = std::get_if<RunFailure>(&manifest_read)) return failed_run(std::move(*failure));
     const auto& manifest = std::get<Manifest>(manifest_read);
 
     const bool all_signed = every_event_has_signature(events);
-    const ReplayOutcome outcome = replay_authority_state(events, manifest.target_t_ms, manifest.tenant_id,
-                                                         manifest.tenant_root_principal);
+    const ReplayOutcome outcome =
+        replay_authority_state(events, manifest.target_t_ms, manifest.tenant_id, manifest.tenant_root_principal);
     const std::string actual_verdict(verdict_name(outcome.verdict));
     const bool verdict_matches = verdict_names_match(actual_verdict, manifest.expected_verdict);
     const bool state_id_matches = outcome.snapshot.state_id == manifest.expected_state_id;
@@ -143,7 +142,8 @@ RunOutput run_replay(const Args& args) {
 
 int run_command(int argc, const char* const* argv) {
     auto parsed = parse_command_line(argc, argv);
-    if (const auto* ended = std::get_if<RunOutput>(&parsed)) return write_run_output(*ended, STDOUT_FILENO, STDERR_FILENO);
+    if (const auto* ended = std::get_if<RunOutput>(&parsed))
+        return write_run_output(*ended, STDOUT_FILENO, STDERR_FILENO);
     return write_run_output(run_replay(std::get<Args>(parsed)), STDOUT_FILENO, STDERR_FILENO);
 }
 

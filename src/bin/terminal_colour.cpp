@@ -13,9 +13,7 @@ std::optional<std::string_view> environment_value(const char* name) {
     return std::string_view(value);
 }
 
-bool set_and_not_empty(const std::optional<std::string_view>& value) {
-    return value.has_value() && !value->empty();
-}
+bool set_and_not_empty(const std::optional<std::string_view>& value) { return value.has_value() && !value->empty(); }
 
 }  // namespace
 

@@ -73,8 +73,8 @@ const Bytes& decoded_once(const Item& item, const std::vector<Item>& items, std:
 }  // namespace
 
 std::variant<EventReports, RunFailure> report_events(const std::vector<AuthEvent>& events, const std::string& tenant_id,
-                                          const std::vector<PublicKeyBundle>& bundles,
-                                          const std::vector<EventSignatureRecordDto>& records) {
+                                                     const std::vector<PublicKeyBundle>& bundles,
+                                                     const std::vector<EventSignatureRecordDto>& records) {
     const SignatureRecordIndex record_index = index_signature_records(records, tenant_id);
     const KeyBundleIndex bundle_index = index_key_bundles(bundles);
 
@@ -99,9 +99,8 @@ std::variant<EventReports, RunFailure> report_events(const std::vector<AuthEvent
         const AuthEvent& event = events[i];
         const EventSignatureRecordDto* record = paired[i];
         if (record == nullptr) {
-            const EventVerificationInput unpaired{.event = event,
-                                                  .claimed_tenant_id = tenant_id,
-                                                  .claimed_principal_id = kNoRecordPrincipal};
+            const EventVerificationInput unpaired{
+                .event = event, .claimed_tenant_id = tenant_id, .claimed_principal_id = kNoRecordPrincipal};
             reports.push_back(make_per_event_report(unpaired, PqVerdict::no_signature_record_available,
                                                     std::string(kNoRecordExplanation)));
             continue;
@@ -146,16 +145,15 @@ std::variant<EventReports, RunFailure> report_events(const std::vector<AuthEvent
     return EventReports{std::move(reports), reuse.verify_calls + unshared_verify_calls};
 }
 
-std::variant<PqVerification, RunFailure> run_verification_pass(const Args& args,
-                                                                const std::vector<AuthEvent>& events,
-                                                                const std::string& tenant_id) {
+std::variant<PqVerification, RunFailure> run_verification_pass(const Args& args, const std::vector<AuthEvent>& events,
+                                                               const std::string& tenant_id) {
     if (!args.public_keys_file) return RunFailure{std::string(kNeedsPublicKeys)};
     if (!args.signatures_file) return RunFailure{std::string(kNeedsSignatures)};
     auto bundles_read = load_package_file(*args.public_keys_file, kCannotReadPublicKeys, kPublicKeysUnparsable,
                                           &read_public_key_bundles);
     if (auto* failure = std::get_if<RunFailure>(&bundles_read)) return std::move(*failure);
-    auto records_read = load_package_file(*args.signatures_file, kCannotReadSignatures, kSignaturesUnparsable,
-                                          &read_signature_records);
+    auto records_read =
+        load_package_file(*args.signatures_file, kCannotReadSignatures, kSignaturesUnparsable, &read_signature_records);
     if (auto* failure = std::get_if<RunFailure>(&records_read)) return std::move(*failure);
     const auto& bundles = std::get<std::vector<PublicKeyBundle>>(bundles_read);
     const auto& records = std::get<std::vector<EventSignatureRecordDto>>(records_read);

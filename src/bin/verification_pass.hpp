@@ -26,11 +26,10 @@ struct EventReports {
 };
 
 std::variant<EventReports, RunFailure> report_events(const std::vector<AuthEvent>& events, const std::string& tenant_id,
-                                          const std::vector<PublicKeyBundle>& bundles,
-                                          const std::vector<EventSignatureRecordDto>& records);
+                                                     const std::vector<PublicKeyBundle>& bundles,
+                                                     const std::vector<EventSignatureRecordDto>& records);
 
-std::variant<PqVerification, RunFailure> run_verification_pass(const Args& args,
-                                                                const std::vector<AuthEvent>& events,
-                                                                const std::string& tenant_id);
+std::variant<PqVerification, RunFailure> run_verification_pass(const Args& args, const std::vector<AuthEvent>& events,
+                                                               const std::string& tenant_id);
 
 }  // namespace vyr

@@ -60,9 +60,8 @@ Assembly assemble(const ReplaySequence& sequence, std::uint64_t target_t_ms, std
     LossLineage loss_lineage_index =
         build_loss_lineage_index(state.loss_events, state.claim_events, decisions_by_id, state.grants);
 
-    GrantEvaluation evaluation =
-        evaluate_grants(state, target_t_ms, tenant_root_principal, authority_ids(active_suspensions),
-                        authority_ids(expired_authorities));
+    GrantEvaluation evaluation = evaluate_grants(state, target_t_ms, tenant_root_principal,
+                                                 authority_ids(active_suspensions), authority_ids(expired_authorities));
 
     std::vector<const Grant*> active_grants = collect_active_grants(state.grants, evaluation.statuses);
     std::vector<const Grant*> principals_with_authority = active_grants;

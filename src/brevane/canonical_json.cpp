@@ -48,9 +48,7 @@ void append_string_literal(std::string& out, std::string_view text) {
             case '\n': out += "\\n"; break;
             case '\f': out += "\\f"; break;
             case '\r': out += "\\r"; break;
-            default:
-                out += "\\u00";
-                out += hex_lower(std::span(&byte, 1));
+            default: out += "\\u00"; out += hex_lower(std::span(&byte, 1));
         }
     }
     out.append(text, plain_from);

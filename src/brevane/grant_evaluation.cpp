@@ -82,8 +82,7 @@ std::vector<GrantorLink> link_grantors(const std::vector<const Grant*>& grants,
             items.push_back({text_number(principals, grant.granted_by), grant.at_ms, kAsk, index});
         }
     }
-    std::sort(items.begin(), items.end(),
-              [](const SweepItem& a, const SweepItem& b) { return a.key() < b.key(); });
+    std::sort(items.begin(), items.end(), [](const SweepItem& a, const SweepItem& b) { return a.key() < b.key(); });
 
     // The qualifying grants as a heap with the smallest index on top; one that
     // has left is dropped when it comes to the top.
@@ -98,9 +97,7 @@ std::vector<GrantorLink> link_grantors(const std::vector<const Grant*>& grants,
                 qualifying.push_back(item.grant);
                 std::push_heap(qualifying.begin(), qualifying.end(), smallest_first);
                 break;
-            case kLeave:
-                left[item.grant] = true;
-                break;
+            case kLeave: left[item.grant] = true; break;
             case kAsk:
                 while (!qualifying.empty() && left[qualifying.front()]) {
                     std::pop_heap(qualifying.begin(), qualifying.end(), smallest_first);
@@ -155,12 +152,10 @@ GrantEvaluation evaluate_grants(const AuthorityState& state, std::uint64_t targe
         if (expired.holds(authority_id)) continue;
 
         switch (trace_grantor_chain(links, index)) {
-            case ChainOutcome::Verified:
-                status.active = true;
-                break;
+            case ChainOutcome::Verified: status.active = true; break;
             case ChainOutcome::Unreachable:
-                evaluation.excluded.push_back(ExcludedAuthority{.authority_id = authority_id,
-                                                                .reason = std::string(kProvenanceBroken)});
+                evaluation.excluded.push_back(
+                    ExcludedAuthority{.authority_id = authority_id, .reason = std::string(kProvenanceBroken)});
                 evaluation.provenance_broken_found = true;
                 break;
             case ChainOutcome::RevokedAncestor:
@@ -173,8 +168,7 @@ GrantEvaluation evaluate_grants(const AuthorityState& state, std::uint64_t targe
     return evaluation;
 }
 
-ReplayVerdict determine_verdict(std::size_t conflict_count, bool incomplete,
-                                const GrantEvaluation& evaluation) {
+ReplayVerdict determine_verdict(std::size_t conflict_count, bool incomplete, const GrantEvaluation& evaluation) {
     if (conflict_count > 0) return ReplayVerdict::AuthorityConflict;
     if (evaluation.revoked_chain_found) return ReplayVerdict::RevokedChain;
     if (evaluation.provenance_broken_found) return ReplayVerdict::ProvenanceBroken;

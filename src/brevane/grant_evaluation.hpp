@@ -51,7 +51,6 @@ GrantEvaluation evaluate_grants(const AuthorityState& state, std::uint64_t targe
                                 const std::string& tenant_root_principal, const SortedIds& suspended_ids,
                                 const SortedIds& expired_ids);
 
-ReplayVerdict determine_verdict(std::size_t conflict_count, bool incomplete,
-                                const GrantEvaluation& evaluation);
+ReplayVerdict determine_verdict(std::size_t conflict_count, bool incomplete, const GrantEvaluation& evaluation);
 
 }  // namespace vyr

@@ -227,8 +227,7 @@ struct DecisionGroup {
 };
 
 DecisionGroup open_group(std::span<const DecisionPoint> points, std::vector<bool>& covered) {
-    DecisionGroup group{
-        .points = points, .next_open = std::vector<std::size_t>(points.size() + 1), .covered = covered};
+    DecisionGroup group{.points = points, .next_open = std::vector<std::size_t>(points.size() + 1), .covered = covered};
     std::iota(group.next_open.begin(), group.next_open.end(), std::size_t{0});
     return group;
 }
@@ -243,9 +242,8 @@ std::size_t open_from(DecisionGroup& group, std::size_t k) {
 
 // The first uncovered point at or after the time.
 std::size_t open_at(DecisionGroup& group, std::uint64_t at_ms) {
-    const auto first =
-        std::lower_bound(group.points.begin(), group.points.end(), at_ms,
-                         [](const DecisionPoint& point, std::uint64_t t) { return point.at_ms < t; });
+    const auto first = std::lower_bound(group.points.begin(), group.points.end(), at_ms,
+                                        [](const DecisionPoint& point, std::uint64_t t) { return point.at_ms < t; });
     return open_from(group, static_cast<std::size_t>(first - group.points.begin()));
 }
 
@@ -264,8 +262,7 @@ void cover_span(DecisionGroup& group, std::uint64_t from, std::uint64_t to) {
 
 // Covers every decision in [from, to) at which the authority is free, jumping
 // over each suspended stretch.
-void cover_while_free(DecisionGroup& group, const Lifecycle& lifecycle, std::uint64_t from,
-                      std::uint64_t to) {
+void cover_while_free(DecisionGroup& group, const Lifecycle& lifecycle, std::uint64_t from, std::uint64_t to) {
     std::size_t k = open_at(group, from);
     while (k < group.points.size() && group.points[k].at_ms < to) {
         const std::uint64_t at_ms = group.points[k].at_ms;

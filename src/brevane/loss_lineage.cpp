@@ -259,12 +259,8 @@ void visit_loss_lineage(const LossLineage& lineage, const EntrySink& entry) {
         const std::string_view loss_id = lineage.losses[group.losses_begin]->loss_id;
         for (const Layer& layer : layers) {
             switch (layer.kind) {
-                case LayerKind::Asset:
-                    visit_assets(lineage, group, loss_id, layer.name, scratch.assets, entry);
-                    break;
-                case LayerKind::Claim:
-                    visit_claims(lineage, group, loss_id, layer.name, entry);
-                    break;
+                case LayerKind::Asset: visit_assets(lineage, group, loss_id, layer.name, scratch.assets, entry); break;
+                case LayerKind::Claim: visit_claims(lineage, group, loss_id, layer.name, entry); break;
                 case LayerKind::OfDecision:
                     visit_decision_layer(lineage, group, loss_id, layer, scratch.namings, entry);
                     break;

@@ -9,21 +9,23 @@ namespace {
 
 // In the order of PqVerdict's values.
 constexpr std::array<std::string_view, 8> kPqVerdictNames = {
-    "verified",        "structurally_invalid",     "dilithium_failed",
-    "falcon_failed",   "sphincs_failed",           "signing_message_mismatch",
-    "no_signature_record_available", "public_key_not_found",
+    "verified",
+    "structurally_invalid",
+    "dilithium_failed",
+    "falcon_failed",
+    "sphincs_failed",
+    "signing_message_mismatch",
+    "no_signature_record_available",
+    "public_key_not_found",
 };
 
 constexpr std::string_view kMoneyQuote = "Verified ≠ True. Verification proves integrity, not correctness.";
 
 }  // namespace
 
-std::string_view pq_verdict_name(PqVerdict verdict) {
-    return kPqVerdictNames.at(static_cast<std::size_t>(verdict));
-}
+std::string_view pq_verdict_name(PqVerdict verdict) { return kPqVerdictNames.at(static_cast<std::size_t>(verdict)); }
 
-PerEventReport make_per_event_report(const EventVerificationInput& input, PqVerdict verdict,
-                                     std::string explanation) {
+PerEventReport make_per_event_report(const EventVerificationInput& input, PqVerdict verdict, std::string explanation) {
     return PerEventReport{
         .canonical_event_id_hint = input.canonical_event_id_hint,
         .event_kind = std::string(event_kind_name(input.event)),

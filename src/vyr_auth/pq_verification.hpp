@@ -62,8 +62,7 @@ struct PqVerification {
     std::string money_quote;
 };
 
-PerEventReport make_per_event_report(const EventVerificationInput& input, PqVerdict verdict,
-                                     std::string explanation);
+PerEventReport make_per_event_report(const EventVerificationInput& input, PqVerdict verdict, std::string explanation);
 PerEventReport verify_event_signatures(const EventVerificationInput& input);
 PqVerification summarize_pq_verification(std::string tenant_id, std::vector<PerEventReport> reports);
 

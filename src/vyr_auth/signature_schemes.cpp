@@ -17,7 +17,7 @@ namespace {
 // length test before any byte of it is read.
 bool ml_dsa_65_accepts(ByteSpan signature, ByteSpan message, ByteSpan public_key) {
     return PQCLEAN_MLDSA65_CLEAN_crypto_sign_verify_ctx(signature.data(), signature.size(), message.data(),
-                                                         message.size(), nullptr, 0, public_key.data()) == 0;
+                                                        message.size(), nullptr, 0, public_key.data()) == 0;
 }
 
 bool falcon_512_accepts(ByteSpan signature, ByteSpan message, ByteSpan public_key) {
@@ -26,9 +26,8 @@ bool falcon_512_accepts(ByteSpan signature, ByteSpan message, ByteSpan public_ke
 }
 
 bool sphincs_sha2_128f_accepts(ByteSpan signature, ByteSpan message, ByteSpan public_key) {
-    return PQCLEAN_SPHINCSSHA2128FSIMPLE_CLEAN_crypto_sign_verify(signature.data(), signature.size(),
-                                                                  message.data(), message.size(),
-                                                                  public_key.data()) == 0;
+    return PQCLEAN_SPHINCSSHA2128FSIMPLE_CLEAN_crypto_sign_verify(signature.data(), signature.size(), message.data(),
+                                                                  message.size(), public_key.data()) == 0;
 }
 
 // The lengths are the system's own; the library must agree, since its verify

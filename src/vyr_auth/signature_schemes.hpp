@@ -15,10 +15,10 @@ namespace vyr {
 using ByteSpan = std::span<const std::uint8_t>;
 
 struct SignatureScheme {
-    std::string_view label;            // the scheme's name in explanations
-    std::size_t public_key_bytes;      // exact
-    std::size_t max_signature_bytes;   // at most
-    PqVerdict rejected_verdict;        // when the scheme's verify call refuses
+    std::string_view label;           // the scheme's name in explanations
+    std::size_t public_key_bytes;     // exact
+    std::size_t max_signature_bytes;  // at most
+    PqVerdict rejected_verdict;       // when the scheme's verify call refuses
     // True when the scheme accepts `signature` over `message` under `public_key`.
     bool (*accepts)(ByteSpan signature, ByteSpan message, ByteSpan public_key);
 };

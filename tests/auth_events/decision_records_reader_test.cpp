@@ -36,19 +36,15 @@ TEST(ReadFeatureAttributions, FirstFaultyElementDecides) {
         {"null", "invalid type: null, expected a sequence"},
         {R"({"feature_name":"age"})", "invalid type: map, expected a sequence"},
         {"[5]", "invalid type: integer `5`, expected struct FeatureAttribution"},
-        {R"([["age","42",0.5],"x"])",
-         R"(invalid type: string "x", expected struct FeatureAttribution)"},
-        {R"([["age","42"]])",
-         "invalid length 2, expected struct FeatureAttribution with 3 elements"},
+        {R"([["age","42",0.5],"x"])", R"(invalid type: string "x", expected struct FeatureAttribution)"},
+        {R"([["age","42"]])", "invalid length 2, expected struct FeatureAttribution with 3 elements"},
         {"[[]]", "invalid length 0, expected struct FeatureAttribution with 3 elements"},
         {R"([["age","42",0.5,1]])", "invalid length 4, expected 3 elements in sequence"},
         {R"([[1,"42",0.5,1]])", "invalid type: integer `1`, expected a string"},
         {R"([{"value":"42"}])", "missing field `feature_name`"},
         {R"([{"weight":1,"weight":2,"feature_name":"a"}])", "duplicate field `weight`"},
-        {R"([{"feature_name":"a","value":"v","weight":"1"}])",
-         R"(invalid type: string "1", expected f64)"},
-        {R"([{"feature_name":"a","value":null,"weight":1}])",
-         "invalid type: null, expected a string"},
+        {R"([{"feature_name":"a","value":"v","weight":"1"}])", R"(invalid type: string "1", expected f64)"},
+        {R"([{"feature_name":"a","value":null,"weight":1}])", "invalid type: null, expected a string"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(unplaced_error(read_whole(c.text, read_feature_attributions)), c.error) << c.text;
@@ -62,8 +58,7 @@ TEST(ReadCounterfactualProbes, ReadsEachRecordInOrder) {
              "feature_name":"zip","FEATURE_NAME":5}])",
         read_counterfactual_probes);
     ASSERT_TRUE(list.ok()) << list.error().message;
-    const std::vector<CounterfactualProbe> expected = {{"age", "30", -2.0, false},
-                                                       {"zip", "", 0.25, true}};
+    const std::vector<CounterfactualProbe> expected = {{"age", "30", -2.0, false}, {"zip", "", 0.25, true}};
     EXPECT_EQ(list.value(), expected);
 }
 
@@ -71,8 +66,7 @@ TEST(ReadCounterfactualProbes, FirstFaultyElementDecides) {
     const Case cases[] = {
         {"null", "invalid type: null, expected a sequence"},
         {R"([true])", "invalid type: boolean `true`, expected struct CounterfactualProbe"},
-        {R"([["age","30",1]])",
-         "invalid length 3, expected struct CounterfactualProbe with 4 elements"},
+        {R"([["age","30",1]])", "invalid length 3, expected struct CounterfactualProbe with 4 elements"},
         {R"([["age","30",1,true,null]])", "invalid length 5, expected 4 elements in sequence"},
         {R"([["age","30",1,"true"]])", R"(invalid type: string "true", expected a boolean)"},
         {R"([{"feature_name":"a","alternative_value":"b","resulting_score":1}])",
@@ -97,8 +91,7 @@ TEST(ReadResponsibilityChain, TextsMayBeAbsentOrNull) {
              "approving_authority":"x","asset_owner":"o","delegated_from":"d",
              "responsibility_timestamp_ms":9,"other":[1]})",
          {"a", "s", "p", "m", "x", "o", "d", 9}},
-        {R"(["a",null,null,null,null,null,null,5])",
-         {.actor = "a", .responsibility_timestamp_ms = 5}},
+        {R"(["a",null,null,null,null,null,null,5])", {.actor = "a", .responsibility_timestamp_ms = 5}},
         {R"(["a","s","p","m","x","o","d",9])", {"a", "s", "p", "m", "x", "o", "d", 9}},
     };
     for (const ChainCase& c : cases) {
@@ -121,15 +114,11 @@ TEST(ReadResponsibilityChain, Errors) {
     const Case cases[] = {
         {R"("x")", R"(invalid type: string "x", expected struct ResponsibilityChain)"},
         {R"({"actor":"a"})", "missing field `responsibility_timestamp_ms`"},
-        {R"({"actor":null,"actor":"a","responsibility_timestamp_ms":1})",
-         "duplicate field `actor`"},
+        {R"({"actor":null,"actor":"a","responsibility_timestamp_ms":1})", "duplicate field `actor`"},
         {R"({"responsibility_timestamp_ms":-1})", "invalid value: integer `-1`, expected u64"},
-        {R"({"responsibility_timestamp_ms":5.0})",
-         "invalid type: floating point `5.0`, expected u64"},
-        {R"({"actor":1,"responsibility_timestamp_ms":1})",
-         "invalid type: integer `1`, expected a string"},
-        {R"([null,null,null,null,null,null,null,1,null])",
-         "invalid length 9, expected 8 elements in sequence"},
+        {R"({"responsibility_timestamp_ms":5.0})", "invalid type: floating point `5.0`, expected u64"},
+        {R"({"actor":1,"responsibility_timestamp_ms":1})", "invalid type: integer `1`, expected a string"},
+        {R"([null,null,null,null,null,null,null,1,null])", "invalid length 9, expected 8 elements in sequence"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(unplaced_error(read_whole(c.text, read_responsibility_chain)), c.error) << c.text;

@@ -11,9 +11,8 @@ namespace {
 TEST(WriteFeatureAttribution, WritesEachRecordInOrder) {
     JsonObject object;
     write_feature_attribution(object, {{"age", "42", 0.5}, {"zip", "", 2.0}});
-    EXPECT_EQ(canonical_json(object),
-              R"({"feature_attribution":[{"feature_name":"age","value":"42","weight":0.5},)"
-              R"({"feature_name":"zip","value":"","weight":2.0}]})");
+    EXPECT_EQ(canonical_json(object), R"({"feature_attribution":[{"feature_name":"age","value":"42","weight":0.5},)"
+                                      R"({"feature_name":"zip","value":"","weight":2.0}]})");
 }
 
 TEST(WriteFeatureAttribution, EmptyListIsAnEmptyArray) {
@@ -25,17 +24,17 @@ TEST(WriteFeatureAttribution, EmptyListIsAnEmptyArray) {
 TEST(WriteFeatureAttribution, ReplacesAnEarlierValueAndNonFiniteWeightIsNull) {
     JsonObject object{{"feature_attribution", "old"}};
     write_feature_attribution(object, {{"f", "v", std::numeric_limits<double>::infinity()}});
-    EXPECT_EQ(canonical_json(object),
-              R"({"feature_attribution":[{"feature_name":"f","value":"v","weight":null}]})");
+    EXPECT_EQ(canonical_json(object), R"({"feature_attribution":[{"feature_name":"f","value":"v","weight":null}]})");
 }
 
 TEST(WriteCounterfactualProbes, WritesEveryField) {
     JsonObject object;
     write_counterfactual_probes(object, {{"age", "30", 0.25, true}, {"zip", "9", 1.0, false}});
-    EXPECT_EQ(canonical_json(object),
-              R"({"counterfactual_probes":[)"
-              R"({"alternative_value":"30","feature_name":"age","resulting_score":0.25,"would_have_changed_outcome":true},)"
-              R"({"alternative_value":"9","feature_name":"zip","resulting_score":1.0,"would_have_changed_outcome":false}]})");
+    EXPECT_EQ(
+        canonical_json(object),
+        R"({"counterfactual_probes":[)"
+        R"({"alternative_value":"30","feature_name":"age","resulting_score":0.25,"would_have_changed_outcome":true},)"
+        R"({"alternative_value":"9","feature_name":"zip","resulting_score":1.0,"would_have_changed_outcome":false}]})");
 }
 
 TEST(WriteResponsibilityChain, TimestampAloneWhenNoTextIsPresent) {
@@ -65,10 +64,9 @@ TEST(WriteResponsibilityChain, WritesPresentTextsEmptyOnesIncluded) {
     chain.delegated_from.reset();
     JsonObject partial;
     write_responsibility_chain(partial, chain);
-    EXPECT_EQ(canonical_json(partial),
-              R"({"responsibility_chain":{"approving_authority":"aa","asset_owner":"ao",)"
-              R"("model_owner":"mo","policy_owner":"po",)"
-              R"("responsibility_timestamp_ms":18446744073709551615,"supervisor":""}})");
+    EXPECT_EQ(canonical_json(partial), R"({"responsibility_chain":{"approving_authority":"aa","asset_owner":"ao",)"
+                                       R"("model_owner":"mo","policy_owner":"po",)"
+                                       R"("responsibility_timestamp_ms":18446744073709551615,"supervisor":""}})");
 }
 
 }  // namespace

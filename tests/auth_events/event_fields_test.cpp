@@ -87,25 +87,17 @@ const KindCase kEveryKind[] = {
      R"({"at_ms":5,"policy_id":"p1","registered_by":"root","policy_ast_hash":"h",
          "signature":"sig"})",
      R"([5,"p1","root","h","sig"])",
-     PolicyRegister{.at_ms = 5,
-                    .policy_id = "p1",
-                    .registered_by = "root",
-                    .policy_ast_hash = "h",
-                    .signature = "sig"}},
-    {4, R"({"at_ms":6,"policy_id":"p1","deprecated_by":"root","signature":"sig"})",
-     R"([6,"p1","root","sig"])",
+     PolicyRegister{
+         .at_ms = 5, .policy_id = "p1", .registered_by = "root", .policy_ast_hash = "h", .signature = "sig"}},
+    {4, R"({"at_ms":6,"policy_id":"p1","deprecated_by":"root","signature":"sig"})", R"([6,"p1","root","sig"])",
      PolicyDeprecate{.at_ms = 6, .policy_id = "p1", .deprecated_by = "root", .signature = "sig"}},
     {5,
      R"({"at_ms":7,"agent_id":"a1","owner_principal":"root","model_identifier":"m1",
          "signature":"sig"})",
      R"([7,"a1","root","m1","sig"])",
-     AgentCreate{.at_ms = 7,
-                 .agent_id = "a1",
-                 .owner_principal = "root",
-                 .model_identifier = "m1",
-                 .signature = "sig"}},
-    {6, R"({"at_ms":8,"agent_id":"a1","retired_by":"root","signature":"sig"})",
-     R"([8,"a1","root","sig"])",
+     AgentCreate{
+         .at_ms = 7, .agent_id = "a1", .owner_principal = "root", .model_identifier = "m1", .signature = "sig"}},
+    {6, R"({"at_ms":8,"agent_id":"a1","retired_by":"root","signature":"sig"})", R"([8,"a1","root","sig"])",
      AgentRetire{.at_ms = 8, .agent_id = "a1", .retired_by = "root", .signature = "sig"}},
     {7,
      R"({"at_ms":9,"challenge_id":"c1","authority_id":"g1","challenged_by":"x","reason":"why",
@@ -121,11 +113,8 @@ const KindCase kEveryKind[] = {
      R"({"at_ms":10,"challenge_id":"c1","outcome":"upheld","resolver":"judge",
          "signature":"sig"})",
      R"([10,"c1","upheld","judge","sig"])",
-     ChallengeResolved{.at_ms = 10,
-                       .challenge_id = "c1",
-                       .outcome = "upheld",
-                       .resolver = "judge",
-                       .signature = "sig"}},
+     ChallengeResolved{
+         .at_ms = 10, .challenge_id = "c1", .outcome = "upheld", .resolver = "judge", .signature = "sig"}},
     {9,
      R"({"at_ms":11,"policy_id":"p1","prev_version":3,"new_version":2,"content_hash":"ch",
          "amended_by":"root","policy_ast_hash":"h","signature":"sig"})",
@@ -163,20 +152,13 @@ const KindCase kEveryKind[] = {
      R"({"at_ms":14,"authority_id":"g1","reinstated_by":"root","reason":"r",
          "signature":"sig"})",
      R"([14,"g1","root","r","sig"])",
-     AuthorityReinstate{.at_ms = 14,
-                        .authority_id = "g1",
-                        .reinstated_by = "root",
-                        .reason = "r",
-                        .signature = "sig"}},
+     AuthorityReinstate{.at_ms = 14, .authority_id = "g1", .reinstated_by = "root", .reason = "r", .signature = "sig"}},
     {13,
      R"({"at_ms":15,"authority_id":"g1","expired_by":"clock","expiry_type":"ttl",
          "signature":"sig"})",
      R"([15,"g1","clock","ttl","sig"])",
-     AuthorityExpire{.at_ms = 15,
-                     .authority_id = "g1",
-                     .expired_by = "clock",
-                     .expiry_type = "ttl",
-                     .signature = "sig"}},
+     AuthorityExpire{
+         .at_ms = 15, .authority_id = "g1", .expired_by = "clock", .expiry_type = "ttl", .signature = "sig"}},
     {14,
      R"({"at_ms":16,"loss_id":"l1","affected_asset":"asset","loss_amount":"100.50",
          "loss_category":"fraud","triggering_decision_ids":["d1","d2"],"recognized_by":"cfo",
@@ -286,8 +268,7 @@ const KindCase kEveryKind[] = {
               .policy_version_ref = {"p1", 3},
               .outcome = "ok",
               .parent_decision_ids = {"d0"},
-              .responsibility_chain =
-                  ResponsibilityChain{.actor = "a1", .responsibility_timestamp_ms = 5},
+              .responsibility_chain = ResponsibilityChain{.actor = "a1", .responsibility_timestamp_ms = 5},
               .inputs_hash = "ih",
               .signature = "sig"}},
 };
@@ -303,15 +284,11 @@ TEST(ReadEventFields, EveryKindReadsFromAFullObjectAndAFullArray) {
         ASSERT_EQ(c.expected.index(), c.kind);
         const std::string tag = std::string("\"").append(kEventKindTags[c.kind]).append("\"");
         const std::string_view object = c.object;
-        const std::string object_with_tag = std::string(object.substr(0, object.size() - 1))
-                                                .append(",\"kind\":")
-                                                .append(tag)
-                                                .append("}");
-        const std::string array_with_tag =
-            std::string("[").append(tag).append(",").append(c.array + 1);
-        const Result<AuthEvent> reads[] = {
-            from_object(c.kind, c.object), from_array(c.kind, c.array),
-            from_event_text(object_with_tag), from_event_text(array_with_tag)};
+        const std::string object_with_tag =
+            std::string(object.substr(0, object.size() - 1)).append(",\"kind\":").append(tag).append("}");
+        const std::string array_with_tag = std::string("[").append(tag).append(",").append(c.array + 1);
+        const Result<AuthEvent> reads[] = {from_object(c.kind, c.object), from_array(c.kind, c.array),
+                                           from_event_text(object_with_tag), from_event_text(array_with_tag)};
         for (const Result<AuthEvent>& event : reads) {
             ASSERT_TRUE(event.ok()) << c.object << ": " << event.error().message;
             EXPECT_EQ(event.value(), c.expected) << c.object;
@@ -329,10 +306,8 @@ TEST(ReadEventFields, AbsentOrNullFieldsTakeTheirAbsentValue) {
     const EventCase cases[] = {
         // Optional texts absent, or null, have no value; empty texts stay empty.
         {1, R"({"at_ms":0,"authority_id":"","revoked_by":"","signature":""})", Revoke{}},
-        {1, R"({"at_ms":0,"authority_id":"","revoked_by":"","reason":null,"signature":""})",
-         Revoke{}},
-        {1, R"({"at_ms":0,"authority_id":"","revoked_by":"","reason":"","signature":""})",
-         Revoke{.reason = ""}},
+        {1, R"({"at_ms":0,"authority_id":"","revoked_by":"","reason":null,"signature":""})", Revoke{}},
+        {1, R"({"at_ms":0,"authority_id":"","revoked_by":"","reason":"","signature":""})", Revoke{.reason = ""}},
         {0,
          R"({"at_ms":1,"authority_id":"g","granted_by":"r","granted_to":"a","scope":[],
              "effective_expiry_at_ms":2,"signature":"s"})",
@@ -443,25 +418,20 @@ TEST(ReadEventFields, ObjectFormErrorsComeInEntryOrderThenMissingInFieldOrder) {
                  "decision_threshold":1,"recognized_by":"r","signature":"s"})",
          "missing field `feature_attribution`"},
         // A repeated key fails even with equal values, and after a null.
-        {6, R"({"at_ms":1,"at_ms":1,"agent_id":"a","retired_by":"r","signature":"s"})",
-         "duplicate field `at_ms`"},
+        {6, R"({"at_ms":1,"at_ms":1,"agent_id":"a","retired_by":"r","signature":"s"})", "duplicate field `at_ms`"},
         {1, R"({"at_ms":1,"authority_id":"g","revoked_by":"r","reason":null,"reason":"x",
                 "signature":"s"})",
          "duplicate field `reason`"},
-        {20, R"({"responsibility_chain":null,"responsibility_chain":null})",
-         "duplicate field `responsibility_chain`"},
+        {20, R"({"responsibility_chain":null,"responsibility_chain":null})", "duplicate field `responsibility_chain`"},
         // The first offending entry decides; missing fields come last.
-        {6, R"({"at_ms":"1","agent_id":"a","agent_id":"b"})",
-         R"(invalid type: string "1", expected u64)"},
+        {6, R"({"at_ms":"1","agent_id":"a","agent_id":"b"})", R"(invalid type: string "1", expected u64)"},
         {6, R"({"agent_id":"a","agent_id":"b","at_ms":"1"})", "duplicate field `agent_id`"},
         {6, R"({"retired_by":5})", "invalid type: integer `5`, expected a string"},
         // The value rules, field by field.
         {6, R"({"at_ms":1.0})", "invalid type: floating point `1.0`, expected u64"},
         {6, R"({"at_ms":-1})", "invalid value: integer `-1`, expected u64"},
-        {6, R"({"at_ms":18446744073709551616})",
-         "invalid type: floating point `1.8446744073709552e+19`, expected u64"},
-        {2, R"({"max_delegation_depth":4294967296})",
-         "invalid value: integer `4294967296`, expected u32"},
+        {6, R"({"at_ms":18446744073709551616})", "invalid type: floating point `1.8446744073709552e+19`, expected u64"},
+        {2, R"({"max_delegation_depth":4294967296})", "invalid value: integer `4294967296`, expected u32"},
         {0, R"({"scope":"read"})", R"(invalid type: string "read", expected a sequence)"},
         {0, R"({"scope":["a",1]})", "invalid type: integer `1`, expected a string"},
         {0, R"({"policy_basis":7})", "invalid type: integer `7`, expected a string"},
@@ -469,16 +439,12 @@ TEST(ReadEventFields, ObjectFormErrorsComeInEntryOrderThenMissingInFieldOrder) {
         {20, R"({"parent_decision_ids":null})", "invalid type: null, expected a sequence"},
         {17, R"({"counterfactual_probes":null})", "invalid type: null, expected a sequence"},
         {17, R"({"feature_attribution":null})", "invalid type: null, expected a sequence"},
-        {20, R"({"model_version_ref":["m",1,2]})",
-         "invalid length 3, expected 2 elements in sequence"},
+        {20, R"({"model_version_ref":["m",1,2]})", "invalid length 3, expected 2 elements in sequence"},
         {20, R"({"policy_version_ref":{}})", "invalid type: map, expected a tuple of size 2"},
         // Nested records report through the event.
-        {17, R"({"feature_attribution":[5]})",
-         "invalid type: integer `5`, expected struct FeatureAttribution"},
-        {20, R"({"responsibility_chain":[]})",
-         "invalid length 7, expected struct ResponsibilityChain with 8 elements"},
-        {20, R"({"responsibility_chain":{"actor":"a"}})",
-         "missing field `responsibility_timestamp_ms`"},
+        {17, R"({"feature_attribution":[5]})", "invalid type: integer `5`, expected struct FeatureAttribution"},
+        {20, R"({"responsibility_chain":[]})", "invalid length 7, expected struct ResponsibilityChain with 8 elements"},
+        {20, R"({"responsibility_chain":{"actor":"a"}})", "missing field `responsibility_timestamp_ms`"},
     };
     for (const ErrorCase& c : cases) {
         EXPECT_EQ(unplaced_error(from_object(c.kind, c.text)), c.error) << c.text;
@@ -487,15 +453,11 @@ TEST(ReadEventFields, ObjectFormErrorsComeInEntryOrderThenMissingInFieldOrder) {
 
 TEST(ReadEventFields, ArrayFormCountsTheFieldsBeforeTheOneMissing) {
     const ErrorCase cases[] = {
-        {6, "[]",
-         "invalid length 0, expected struct variant AuthEvent::AgentRetire with 4 elements"},
-        {20, "[1]",
-         "invalid length 1, expected struct variant AuthEvent::Decision with 12 elements"},
+        {6, "[]", "invalid length 0, expected struct variant AuthEvent::AgentRetire with 4 elements"},
+        {20, "[1]", "invalid length 1, expected struct variant AuthEvent::Decision with 12 elements"},
         // Optional fields passed over still count.
-        {1, R"([3,"g","r"])",
-         "invalid length 5, expected struct variant AuthEvent::Revoke with 6 elements"},
-        {19, R"([21,"c","l"])",
-         "invalid length 4, expected struct variant AuthEvent::ClaimEvent with 9 elements"},
+        {1, R"([3,"g","r"])", "invalid length 5, expected struct variant AuthEvent::Revoke with 6 elements"},
+        {19, R"([21,"c","l"])", "invalid length 4, expected struct variant AuthEvent::ClaimEvent with 9 elements"},
         {15, R"([17,"q","t","s",[]])",
          "invalid length 9, expected struct variant AuthEvent::Consequence with 11 elements"},
         {15, R"([17,"q","t","s",[],"a"])",
@@ -503,15 +465,13 @@ TEST(ReadEventFields, ArrayFormCountsTheFieldsBeforeTheOneMissing) {
         {20, R"([1,"d","a","c","s",["m",1],["p",2],"o"])",
          "invalid length 11, expected struct variant AuthEvent::Decision with 12 elements"},
         // A grant array must give its policy basis.
-        {0, R"([1,"g","r","a",[],2])",
-         "invalid length 6, expected struct variant AuthEvent::Grant with 8 elements"},
+        {0, R"([1,"g","r","a",[],2])", "invalid length 6, expected struct variant AuthEvent::Grant with 8 elements"},
         {0, R"([1,"g","r","a",[],2,null])",
          "invalid length 7, expected struct variant AuthEvent::Grant with 8 elements"},
         // Too many elements, once every field has been read.
         {6, R"([8,"a","r","s","extra"])", "invalid length 5, expected 4 elements in sequence"},
         {6, R"(["8","a","r","s","extra"])", R"(invalid type: string "8", expected u64)"},
-        {20, R"([1,"d","a","c","s",["m",1],["p",2],"o",null])",
-         "invalid type: null, expected a sequence"},
+        {20, R"([1,"d","a","c","s",["m",1],["p",2],"o",null])", "invalid type: null, expected a sequence"},
         {20, R"([1,"d","a","c","s",["m"]])", "invalid length 1, expected a tuple of size 2"},
     };
     for (const ErrorCase& c : cases) {

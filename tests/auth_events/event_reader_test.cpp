@@ -43,8 +43,7 @@ AuthEvent read_ok(std::string_view text) {
     return event.ok() ? event.value() : AuthEvent{};
 }
 
-const PolicyDeprecate kDeprecate{
-    .at_ms = 6, .policy_id = "p1", .deprecated_by = "root", .signature = "sig"};
+const PolicyDeprecate kDeprecate{.at_ms = 6, .policy_id = "p1", .deprecated_by = "root", .signature = "sig"};
 
 TEST(ReadAuthEvent, TagMayStandAnywhereInTheObject) {
     const char* texts[] = {
@@ -144,16 +143,13 @@ TEST(ReadAuthEvent, SyntaxErrorsWinOverFieldErrors) {
         {R"(["grant" 1])", "expected `,` or `]` at line 1 column 10"},
         // A field error found earlier in the event waits; the later fault in
         // the text is reported.
-        {R"({"kind":"agent_retire","at_ms":"x","agent_id":[1 2]})",
-         "expected `,` or `]` at line 1 column 50"},
-        {R"({"kind":"decision","responsibility_chain":{"actor":1,"x":tru}})",
-         "expected ident at line 1 column 61"},
+        {R"({"kind":"agent_retire","at_ms":"x","agent_id":[1 2]})", "expected `,` or `]` at line 1 column 50"},
+        {R"({"kind":"decision","responsibility_chain":{"actor":1,"x":tru}})", "expected ident at line 1 column 61"},
         {R"({"kind":"agent_retire","at_ms":1,"at_ms":2,"x":})", "expected value at line 1 column 48"},
         {R"(["agent_retire","x",[1,]])", "trailing comma at line 1 column 24"},
         {R"(["agent_retire",1,"a","r","s",5,"\x"])", "invalid escape at line 1 column 35"},
         {R"({"kind":"agent_retire","at_ms":-1,"x":1e999})", "number out of range at line 1 column 43"},
-        {R"({"kind":"agent_retire","at_ms":"x","kind":"grant"})",
-         "duplicate field `kind` at line 1 column 41"},
+        {R"({"kind":"agent_retire","at_ms":"x","kind":"grant"})", "duplicate field `kind` at line 1 column 41"},
         // The same with the tag after the faulty field.
         {R"({"at_ms":"x","y":nul,"kind":"agent_retire"})", "expected ident at line 1 column 21"},
         {R"({"at_ms":"x","kind":"agent_retire","z":[}})", "expected value at line 1 column 41"},
@@ -164,17 +160,13 @@ TEST(ReadAuthEvent, SyntaxErrorsWinOverFieldErrors) {
 
 TEST(ReadAuthEvent, EveryBracketTakesALevelOfTheBudget) {
     EXPECT_EQ(read_error("{}", 1), "recursion limit exceeded at line 1 column 1");
-    EXPECT_EQ(read_error(R"(["agent_retire",1,"a","r","s"])", 1),
-              "recursion limit exceeded at line 1 column 1");
-    EXPECT_EQ(read_error(R"({"kind":"agent_retire","x":[]})", 2),
-              "recursion limit exceeded at line 1 column 28");
-    EXPECT_EQ(read_error(R"(["agent_retire",1,"a","r","s",[]])", 2),
-              "recursion limit exceeded at line 1 column 31");
+    EXPECT_EQ(read_error(R"(["agent_retire",1,"a","r","s"])", 1), "recursion limit exceeded at line 1 column 1");
+    EXPECT_EQ(read_error(R"({"kind":"agent_retire","x":[]})", 2), "recursion limit exceeded at line 1 column 28");
+    EXPECT_EQ(read_error(R"(["agent_retire",1,"a","r","s",[]])", 2), "recursion limit exceeded at line 1 column 31");
 }
 
 TEST(ReadAuthEvent, FieldErrorsAreLeftForTheArrayReaderToPlace) {
-    const char* texts[] = {R"({"kind":"grant"})", R"(["grant"])",
-                           R"({"kind":"agent_retire","at_ms":1.0})"};
+    const char* texts[] = {R"({"kind":"grant"})", R"(["grant"])", R"({"kind":"agent_retire","at_ms":1.0})"};
     for (const char* text : texts) {
         JsonReader reader{.input = text};
         Result<AuthEvent> event = read_auth_event(reader);
@@ -182,16 +174,14 @@ TEST(ReadAuthEvent, FieldErrorsAreLeftForTheArrayReaderToPlace) {
         EXPECT_FALSE(event.error().position.has_value()) << text;
     }
     EXPECT_EQ(read_error(R"({"kind":"grant"})"), "missing field `at_ms`");
-    EXPECT_EQ(read_error(R"(["grant"])"),
-              "invalid length 0, expected struct variant AuthEvent::Grant with 8 elements");
+    EXPECT_EQ(read_error(R"(["grant"])"), "invalid length 0, expected struct variant AuthEvent::Grant with 8 elements");
 
     // In an events file the error lands just before the next event.
     const std::string_view file = "[{\"kind\":\"grant\"},\n{\"kind\":\"grant\"}]";
     JsonReader reader{.input = file, .pos = 1};
     Result<AuthEvent> event = read_auth_event(reader);
     ASSERT_FALSE(event.ok());
-    EXPECT_EQ(error_text(place_in_array(reader, event.error())),
-              "missing field `at_ms` at line 2 column 0");
+    EXPECT_EQ(error_text(place_in_array(reader, event.error())), "missing field `at_ms` at line 2 column 0");
 }
 
 // The object of `entries` with the tag entry inserted before entries[at].
@@ -221,48 +211,58 @@ TEST(ReadAuthEvent, TagAnywhereGivesTheSameEventOrError) {
          ""},
         // Keys named "kind" inside values are no tags.
         {"decision",
-         {R"("at_ms":1)", R"("decision_id":"d")", R"("x":{"kind":[{"kind":null}]})",
-          R"("actor_principal":"a")", R"("capability":"c")", R"("subject":"s")",
-          R"("model_version_ref":["m",2])", R"("policy_version_ref":["p",3])", R"("outcome":"o")",
-          R"("responsibility_chain":{"kind":1,"actor":"a","responsibility_timestamp_ms":5})",
-          R"("signature":"g")"},
-         Decision{.at_ms = 1, .decision_id = "d", .actor_principal = "a", .capability = "c",
-                  .subject = "s", .model_version_ref = {"m", 2}, .policy_version_ref = {"p", 3},
+         {R"("at_ms":1)", R"("decision_id":"d")", R"("x":{"kind":[{"kind":null}]})", R"("actor_principal":"a")",
+          R"("capability":"c")", R"("subject":"s")", R"("model_version_ref":["m",2])",
+          R"("policy_version_ref":["p",3])", R"("outcome":"o")",
+          R"("responsibility_chain":{"kind":1,"actor":"a","responsibility_timestamp_ms":5})", R"("signature":"g")"},
+         Decision{.at_ms = 1,
+                  .decision_id = "d",
+                  .actor_principal = "a",
+                  .capability = "c",
+                  .subject = "s",
+                  .model_version_ref = {"m", 2},
+                  .policy_version_ref = {"p", 3},
                   .outcome = "o",
-                  .responsibility_chain =
-                      ResponsibilityChain{.actor = "a", .responsibility_timestamp_ms = 5},
+                  .responsibility_chain = ResponsibilityChain{.actor = "a", .responsibility_timestamp_ms = 5},
                   .signature = "g"},
          ""},
         {"model_influence_record",
-         {R"("at_ms":2)", R"("influence_id":"i")", R"("decision_id":"d")", R"("model_id":"m")",
-          R"("model_version":1)", R"("attribution_frame":"f")",
+         {R"("at_ms":2)", R"("influence_id":"i")", R"("decision_id":"d")", R"("model_id":"m")", R"("model_version":1)",
+          R"("attribution_frame":"f")",
           R"("feature_attribution":[["age","42",0.5],{"weight":1,"value":"","feature_name":"z"}])",
           R"("prediction_score":0.25)", R"("decision_threshold":-1)",
-          R"("counterfactual_probes":[["age","30",2,true]])", R"("recognized_by":"r")",
-          R"("signature":"s")"},
-         ModelInfluenceRecord{.at_ms = 2, .influence_id = "i", .decision_id = "d", .model_id = "m",
-                              .model_version = 1, .attribution_frame = "f",
+          R"("counterfactual_probes":[["age","30",2,true]])", R"("recognized_by":"r")", R"("signature":"s")"},
+         ModelInfluenceRecord{.at_ms = 2,
+                              .influence_id = "i",
+                              .decision_id = "d",
+                              .model_id = "m",
+                              .model_version = 1,
+                              .attribution_frame = "f",
                               .feature_attribution = {{"age", "42", 0.5}, {"z", "", 1.0}},
-                              .prediction_score = 0.25, .decision_threshold = -1.0,
+                              .prediction_score = 0.25,
+                              .decision_threshold = -1.0,
                               .counterfactual_probes = {{"age", "30", 2.0, true}},
-                              .recognized_by = "r", .signature = "s"},
+                              .recognized_by = "r",
+                              .signature = "s"},
          ""},
         // Repeated keys among the entries read again.
         {"agent_retire", {R"("at_ms":1)", R"("at_ms":1)"}, {}, "duplicate field `at_ms`"},
-        {"decision", {R"("responsibility_chain":null)", R"("responsibility_chain":null)"}, {},
+        {"decision",
+         {R"("responsibility_chain":null)", R"("responsibility_chain":null)"},
+         {},
          "duplicate field `responsibility_chain`"},
-        {"decision", {R"("responsibility_chain":{"actor":"a","actor":"b"})"}, {},
-         "duplicate field `actor`"},
+        {"decision", {R"("responsibility_chain":{"actor":"a","actor":"b"})"}, {}, "duplicate field `actor`"},
         // The first offending entry decides, then missing fields.
-        {"agent_retire", {R"("agent_id":"a")", R"("at_ms":"1")", R"("agent_id":"b")"}, {},
+        {"agent_retire",
+         {R"("agent_id":"a")", R"("at_ms":"1")", R"("agent_id":"b")"},
+         {},
          R"(invalid type: string "1", expected u64)"},
-        {"agent_retire", {R"("agent_id":"a")", R"("agent_id":1)", R"("at_ms":"1")"}, {},
-         "duplicate field `agent_id`"},
-        {"agent_retire", {R"("at_ms":1)", R"("agent_id":null)"}, {},
-         "invalid type: null, expected a string"},
+        {"agent_retire", {R"("agent_id":"a")", R"("agent_id":1)", R"("at_ms":"1")"}, {}, "duplicate field `agent_id`"},
+        {"agent_retire", {R"("at_ms":1)", R"("agent_id":null)"}, {}, "invalid type: null, expected a string"},
         {"agent_retire", {R"("x":[1])", R"("at_ms":1)", R"("x":{})"}, {}, "missing field `agent_id`"},
         {"model_influence_record",
-         {R"("feature_attribution":[["a","b",1],{"feature_name":"f","value":"v"}])"}, {},
+         {R"("feature_attribution":[["a","b",1],{"feature_name":"f","value":"v"}])"},
+         {},
          "missing field `weight`"},
     };
     for (const PlacementCase& c : cases) {
@@ -301,12 +301,9 @@ TEST(UnknownEventKindError, ShowsControlCharactersEscaped) {
         std::string tag;
         const char* shown;
     } cases[] = {
-        {"grant\n\x1b[2J", "grant\\n\\u{1b}[2J"},
-        {"\t\r", "\\t\\r"},
-        {std::string("a\0b", 3), "a\\0b"},
-        {"\x7f\u0085", "\\u{7f}\\u{85}"},
-        {"q\"uote\\back", "q\"uote\\back"},
-        {"\u2192 \u00e9", "\u2192 \u00e9"},
+        {"grant\n\x1b[2J", "grant\\n\\u{1b}[2J"}, {"\t\r", "\\t\\r"},
+        {std::string("a\0b", 3), "a\\0b"},        {"\x7f\u0085", "\\u{7f}\\u{85}"},
+        {"q\"uote\\back", "q\"uote\\back"},       {"\u2192 \u00e9", "\u2192 \u00e9"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(unknown_event_kind_error(c.tag).message,

@@ -33,8 +33,7 @@ TEST(FloatConversion, SignificandBeyond53Bits) {
     // 1 + 2^-53 exactly: a tie that rounds to 1.0. The steps keep 20 digits,
     // 10000000000000001110, which rounds up to 10000000000000002048, and
     // that divided by 1e19 gives 1 + 2^-52.
-    EXPECT_EQ(converted("1.00000000000000011102230246251565404236316680908203125"),
-              1.0000000000000002);
+    EXPECT_EQ(converted("1.00000000000000011102230246251565404236316680908203125"), 1.0000000000000002);
 }
 
 TEST(FloatConversion, DecimalExponentBeyond22) {
@@ -76,13 +75,12 @@ TEST(FloatConversion, OutOfRange) {
         std::size_t point;
     };
     const Case cases[] = {
-        {"1e309", 5},            // beyond the table, growing
-        {"0.1e310", 7},          // the exponent counts, not the value
-        {"10e308", 6},           // the product overflows
-        {"-2e308", 6},           // also when negative
-        {"1e99999999999", 12},   // the tenth exponent digit overflows 32 bits
-        {"1e2147483648", 12},
-        {"1e2147483647", 12},    // fits in 32 bits, then beyond the table
+        {"1e309", 5},                                 // beyond the table, growing
+        {"0.1e310", 7},                               // the exponent counts, not the value
+        {"10e308", 6},                                // the product overflows
+        {"-2e308", 6},                                // also when negative
+        {"1e99999999999", 12},                        // the tenth exponent digit overflows 32 bits
+        {"1e2147483648", 12},  {"1e2147483647", 12},  // fits in 32 bits, then beyond the table
     };
     for (const auto& c : cases) {
         const DecimalConversion result = decimal_to_double(c.number);

@@ -34,10 +34,8 @@ TEST(JsonReaderErrors, PlaceKeepsAnExistingPosition) {
 
 TEST(JsonReaderErrors, Templates) {
     EXPECT_EQ(invalid_type(JsonToken{nullptr}, "u64").message, "invalid type: null, expected u64");
-    EXPECT_EQ(invalid_value(JsonToken{std::int64_t{-1}}, "u64").message,
-              "invalid value: integer `-1`, expected u64");
-    EXPECT_EQ(invalid_length(0, "a tuple of size 2").message,
-              "invalid length 0, expected a tuple of size 2");
+    EXPECT_EQ(invalid_value(JsonToken{std::int64_t{-1}}, "u64").message, "invalid value: integer `-1`, expected u64");
+    EXPECT_EQ(invalid_length(0, "a tuple of size 2").message, "invalid length 0, expected a tuple of size 2");
     EXPECT_EQ(missing_field("at_ms").message, "missing field `at_ms`");
     EXPECT_EQ(duplicate_field("kind").message, "duplicate field `kind`");
     EXPECT_FALSE(missing_field("at_ms").position.has_value());

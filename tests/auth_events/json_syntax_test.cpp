@@ -108,8 +108,7 @@ TEST(JsonSyntax, StringErrors) {
         {"\"\\uD800\\uD800\"", "lone leading surrogate in hex escape at line 1 column 13"},
         {"\"\\uD800", "EOF while parsing a string at line 1 column 7"},
         {"\"\\uD800\\", "EOF while parsing a string at line 1 column 8"},
-        {"\"a\tb\"",
-         "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 3"},
+        {"\"a\tb\"", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 3"},
         {std::string("\"\0\"", 3),
          "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 2"},
         {"\"\xFF\"", "invalid unicode code point at line 1 column 3"},
@@ -293,8 +292,7 @@ TEST(JsonSyntax, PlaceInArrayFinishesTheArrayFirst) {
 TEST(JsonSyntax, PlaceAtCloseTakesOnlyTheCloser) {
     JsonReader at_brace{"{\"a\":1 }"};
     at_brace.pos = 6;
-    EXPECT_EQ(error_text(place_at_close(at_brace, missing_field("b"), '}')),
-              "missing field `b` at line 1 column 8");
+    EXPECT_EQ(error_text(place_at_close(at_brace, missing_field("b"), '}')), "missing field `b` at line 1 column 8");
     JsonReader at_colon{"{\"a\" : 1}"};
     at_colon.pos = 4;
     EXPECT_EQ(error_text(place_at_close(at_colon, duplicate_field("a"), '}')),

@@ -26,10 +26,8 @@ TEST(JsonWriting, VersionRefIsIdThenVersion) {
 
 TEST(JsonWriting, FloatValueIsNullWhenNotFinite) {
     EXPECT_EQ(canonical_json(float_value(2.0)), "2.0");
-    EXPECT_TRUE(std::holds_alternative<std::nullptr_t>(
-        float_value(std::numeric_limits<double>::infinity()).data));
-    EXPECT_TRUE(std::holds_alternative<std::nullptr_t>(
-        float_value(std::numeric_limits<double>::quiet_NaN()).data));
+    EXPECT_TRUE(std::holds_alternative<std::nullptr_t>(float_value(std::numeric_limits<double>::infinity()).data));
+    EXPECT_TRUE(std::holds_alternative<std::nullptr_t>(float_value(std::numeric_limits<double>::quiet_NaN()).data));
 }
 
 TEST(JsonWriting, AbsentTextIsNullOrLeftOut) {

@@ -9,8 +9,7 @@ namespace {
 
 TEST(ReadErrorText, TextCarriesThePositionOnceKnown) {
     EXPECT_EQ(error_text(ReadError{"missing field `x`", std::nullopt}), "missing field `x`");
-    EXPECT_EQ(error_text(ReadError{"expected value", TextPosition{3, 0}}),
-              "expected value at line 3 column 0");
+    EXPECT_EQ(error_text(ReadError{"expected value", TextPosition{3, 0}}), "expected value at line 3 column 0");
 }
 
 }  // namespace

@@ -71,8 +71,7 @@ TEST(ReadRecordAtOnce, UnknownAndCaseDifferingKeysAreSkipped) {
     EXPECT_EQ(outcome.sample.name, "n");
     EXPECT_EQ(outcome.sample.count, 2u);
     // A skipped value is still held to the JSON syntax.
-    EXPECT_EQ(read_sample(R"({"x": [1,], "name": "n", "count": 2})").error,
-              "trailing comma at line 1 column 10");
+    EXPECT_EQ(read_sample(R"({"x": [1,], "name": "n", "count": 2})").error, "trailing comma at line 1 column 10");
 }
 
 TEST(ReadRecordAtOnce, Errors) {

@@ -114,8 +114,13 @@ TEST(CommandLineBinary, HelpGoesToStandardOutputWithStatusZero) {
 // The help, standing whole anywhere before "--", wins over everything else on the line.
 TEST(ParseCommandLine, HelpWinsWhereverItStandsBeforeTheEndOfOptions) {
     const std::vector<std::vector<const char*>> asks = {
-        {"--help"}, {"-h"}, {"--bogus", "--help"}, {"--help", "--events-file"}, {"--events-file", "-h"},
-        {"--verbose=1", "-h", "--"}, {"stray", "--manifest-file", "m", "--help", "--", "--help"},
+        {"--help"},
+        {"-h"},
+        {"--bogus", "--help"},
+        {"--help", "--events-file"},
+        {"--events-file", "-h"},
+        {"--verbose=1", "-h", "--"},
+        {"stray", "--manifest-file", "m", "--help", "--", "--help"},
     };
     for (const auto& arguments : asks) {
         const auto result = parse(arguments);
@@ -157,13 +162,15 @@ TEST(CommandLineBinary, UsageErrorsGoToStandardErrorWithStatusTwo) {
         std::string problem;
     };
     const Case cases[] = {
-        {{}, "the following required options were not provided: --events-file <EVENTS_FILE>, "
-             "--manifest-file <MANIFEST_FILE>"},
+        {{},
+         "the following required options were not provided: --events-file <EVENTS_FILE>, "
+         "--manifest-file <MANIFEST_FILE>"},
         {{"--events-file", "e"}, "the following required options were not provided: --manifest-file <MANIFEST_FILE>"},
         {{"--events-file", "e", "--manifest-file", "m", "--verbos"},
          "unexpected argument '--verbos' (did you mean '--verbose'?)"},
-        {{"--evnets-file=e", "--manifest-file", "m"}, "unexpected argument '--evnets-file=e' (did you mean "
-                                                      "'--events-file'?)"},
+        {{"--evnets-file=e", "--manifest-file", "m"},
+         "unexpected argument '--evnets-file=e' (did you mean "
+         "'--events-file'?)"},
         {{"--events-file", "e", "--manifest-file", "m", "--colour"}, "unexpected argument '--colour'"},
         // The start of exactly one option's name draws that option.
         {{"--events", "e", "--manifest-file", "m"}, "unexpected argument '--events' (did you mean '--events-file'?)"},
@@ -179,8 +186,7 @@ TEST(CommandLineBinary, UsageErrorsGoToStandardErrorWithStatusTwo) {
         {{"--events-file", "e", "--manifest-file", "m", "-hx"}, "unexpected argument '-hx'"},
         {{"--events-file", "e", "--manifest-file", "m", "-help"},
          "unexpected argument '-help' (did you mean '--help'?)"},
-        {{"--events-file", "e", "--manifest-file", "m", "-h=1"},
-         "unexpected argument '-h=1' (did you mean '--help'?)"},
+        {{"--events-file", "e", "--manifest-file", "m", "-h=1"}, "unexpected argument '-h=1' (did you mean '--help'?)"},
         {{"--events-file", "e", "--manifest-file", "m", "--help=1"}, "the flag '--help' takes no value"},
         {{"--events-file", "e", "--manifest-file", "m", "stray"}, "unexpected argument 'stray'"},
         {{"--events-file", "e", "--manifest-file", "m", "--", "--verbose"}, "unexpected argument '--verbose'"},
@@ -205,11 +211,10 @@ TEST(CommandLineBinary, UsageLineNamesTheCommandAsItWasStarted) {
     for (const char* started_as : {"/some/where/replay-check", "replay-check", "/some/where/replay-check//"}) {
         const auto run = run_binary({}, {}, started_as);
         EXPECT_EQ(run.status, 2) << started_as;
-        EXPECT_EQ(run.err,
-                  usage_error("the following required options were not provided: --events-file <EVENTS_FILE>, "
-                              "--manifest-file <MANIFEST_FILE>",
-                              "Usage: replay-check [OPTIONS] --events-file <EVENTS_FILE> --manifest-file "
-                              "<MANIFEST_FILE>"))
+        EXPECT_EQ(run.err, usage_error("the following required options were not provided: --events-file <EVENTS_FILE>, "
+                                       "--manifest-file <MANIFEST_FILE>",
+                                       "Usage: replay-check [OPTIONS] --events-file <EVENTS_FILE> --manifest-file "
+                                       "<MANIFEST_FILE>"))
             << started_as;
     }
 }

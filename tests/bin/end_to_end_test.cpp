@@ -39,8 +39,7 @@ std::string golden(const std::string& name, const std::string& events_file, cons
     return text;
 }
 
-RunResult replay(const std::string& events_file, const std::string& manifest_file,
-                 std::vector<std::string> more = {}) {
+RunResult replay(const std::string& events_file, const std::string& manifest_file, std::vector<std::string> more = {}) {
     std::vector<std::string> arguments = {"--events-file", events_file, "--manifest-file", manifest_file};
     arguments.insert(arguments.end(), more.begin(), more.end());
     return run_binary(arguments);
@@ -69,9 +68,10 @@ TEST(EndToEnd, APassingPackagePrintsTheWholeReport) {
 TEST(EndToEnd, UnsignedEventsUnderVerificationPrintTheirReports) {
     const std::string events = package_file("one_grant", "events.json");
     const std::string manifest = package_file("one_grant", "manifest.json");
-    const RunResult run = replay(events, manifest,
-                                 {"--verify-signatures", "--public-keys-file", package_file("empty", "public_keys.json"),
-                                  "--signatures-file", package_file("empty", "signatures.json")});
+    const RunResult run =
+        replay(events, manifest,
+               {"--verify-signatures", "--public-keys-file", package_file("empty", "public_keys.json"),
+                "--signatures-file", package_file("empty", "signatures.json")});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out, golden("one_grant_unsigned_sidecar.json", events, manifest));
@@ -88,10 +88,10 @@ TEST(EndToEnd, AnEmptyEventsArrayPassesWithoutVerificationAndFailsWithIt) {
               "\"036a305ff0fe64f45c998b08623e0b4f6b4f0afc932e9fed4fc662e6bafb5f27\"");
     EXPECT_EQ(member(plain.out, "pq_verification"), "(absent)");
 
-    const RunResult verified = replay(events, manifest,
-                                      {"--verify-signatures", "--public-keys-file",
-                                       package_file("empty", "public_keys.json"), "--signatures-file",
-                                       package_file("empty", "signatures.json")});
+    const RunResult verified =
+        replay(events, manifest,
+               {"--verify-signatures", "--public-keys-file", package_file("empty", "public_keys.json"),
+                "--signatures-file", package_file("empty", "signatures.json")});
     EXPECT_EQ(verified.status, 1);
     EXPECT_EQ(member(verified.out, "total_events"), "0");
     EXPECT_EQ(member(verified.out, "fully_verified"), "false");
@@ -142,33 +142,55 @@ TEST(EndToEnd, InputFailuresWriteOneLineAndNoReport) {
         std::string line;
     };
     const Case cases[] = {
-        {missing, good_manifest, {},
+        {missing,
+         good_manifest,
+         {},
          "ERROR: cannot read events file " + missing + ": No such file or directory (os error 2)"},
         // Both missing: the events file is read first, and the run ends there.
-        {missing, missing, {},
+        {missing,
+         missing,
+         {},
          "ERROR: cannot read events file " + missing + ": No such file or directory (os error 2)"},
         // A byte that is no UTF-8 is shown as U+FFFD.
-        {kPackages + "no_such_\xff.json", good_manifest, {},
-         "ERROR: cannot read events file " + kPackages + "no_such_\xEF\xBF\xBD.json: No such file or directory (os "
-         "error 2)"},
-        {kPackages + "one_grant", good_manifest, {},
+        {kPackages + "no_such_\xff.json",
+         good_manifest,
+         {},
+         "ERROR: cannot read events file " + kPackages +
+             "no_such_\xEF\xBF\xBD.json: No such file or directory (os "
+             "error 2)"},
+        {kPackages + "one_grant",
+         good_manifest,
+         {},
          "ERROR: cannot read events file " + kPackages + "one_grant: Is a directory (os error 21)"},
-        {good_events, missing, {},
+        {good_events,
+         missing,
+         {},
          "ERROR: cannot read manifest " + missing + ": No such file or directory (os error 2)"},
-        {package_file("broken", "events_empty.json"), good_manifest, {},
+        {package_file("broken", "events_empty.json"),
+         good_manifest,
+         {},
          "ERROR: events.json failed to parse: EOF while parsing a value at line 1 column 0"},
-        {package_file("broken", "events_grant_without_fields.json"), missing, {},
+        {package_file("broken", "events_grant_without_fields.json"),
+         missing,
+         {},
          "ERROR: events.json failed to parse: missing field `at_ms` at line 1 column 18"},
-        {good_events, package_file("one_grant", "manifest_broken.json"), {},
+        {good_events,
+         package_file("one_grant", "manifest_broken.json"),
+         {},
          "ERROR: manifest.json failed to parse: missing field `tenant_root_principal` at line 1 column 25"},
         // A broken manifest ends the run before the sidecar options are looked at.
-        {good_events, package_file("one_grant", "manifest_broken.json"), {"--verify-signatures"},
+        {good_events,
+         package_file("one_grant", "manifest_broken.json"),
+         {"--verify-signatures"},
          "ERROR: manifest.json failed to parse: missing field `tenant_root_principal` at line 1 column 25"},
-        {good_events, good_manifest, {"--verify-signatures"},
+        {good_events, good_manifest, {"--verify-signatures"}, "ERROR: --verify-signatures requires --public-keys-file"},
+        {good_events,
+         good_manifest,
+         {"--verify-signatures", "--signatures-file", missing},
          "ERROR: --verify-signatures requires --public-keys-file"},
-        {good_events, good_manifest, {"--verify-signatures", "--signatures-file", missing},
-         "ERROR: --verify-signatures requires --public-keys-file"},
-        {good_events, good_manifest, {"--verify-signatures", "--public-keys-file", missing},
+        {good_events,
+         good_manifest,
+         {"--verify-signatures", "--public-keys-file", missing},
          "ERROR: --verify-signatures requires --signatures-file"},
     };
     for (const Case& c : cases) {
@@ -184,8 +206,8 @@ TEST(EndToEnd, InputFailuresWriteOneLineAndNoReport) {
 TEST(EndToEnd, SidecarPathsAreIgnoredWithoutTheFlag) {
     const std::string events = package_file("one_grant", "events.json");
     const std::string manifest = package_file("one_grant", "manifest.json");
-    const RunResult run = replay(events, manifest,
-                                 {"--public-keys-file", "/no/such/keys.json", "--signatures-file", "/no/such/sigs"});
+    const RunResult run =
+        replay(events, manifest, {"--public-keys-file", "/no/such/keys.json", "--signatures-file", "/no/such/sigs"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out, golden("one_grant.json", events, manifest));
@@ -204,11 +226,10 @@ TEST(EndToEnd, VerboseLinesPrecedeTheReportOnStandardError) {
               "[independent] verdict: Valid (expected Valid)\n"
               "[independent] overall: PASS\n");
 
-    const RunResult verified = replay(package_file("one_grant", "events.json"),
-                                      package_file("one_grant", "manifest_upper_state_id.json"),
-                                      {"--verbose", "--verify-signatures", "--public-keys-file",
-                                       package_file("empty", "public_keys.json"), "--signatures-file",
-                                       package_file("empty", "signatures.json")});
+    const RunResult verified =
+        replay(package_file("one_grant", "events.json"), package_file("one_grant", "manifest_upper_state_id.json"),
+               {"--verbose", "--verify-signatures", "--public-keys-file", package_file("empty", "public_keys.json"),
+                "--signatures-file", package_file("empty", "signatures.json")});
     EXPECT_EQ(verified.status, 1);
     EXPECT_EQ(verified.err,
               "[independent] events parsed: 1\n"
@@ -254,15 +275,14 @@ TEST(EndToEnd, AnUnreadableFileIsReportedWithItsReason) {
 // The committed signed package with its two sidecar files, plus `more`.
 RunResult replay_signed(const std::string& signatures_file, std::vector<std::string> more = {}) {
     const std::string signed_dir = std::string(VYR_FIXTURES_DIR) + "/signed/";
-    std::vector<std::string> arguments = {"--verify-signatures", "--public-keys-file",
-                                          signed_dir + "public_keys.json", "--signatures-file", signatures_file};
+    std::vector<std::string> arguments = {"--verify-signatures", "--public-keys-file", signed_dir + "public_keys.json",
+                                          "--signatures-file", signatures_file};
     arguments.insert(arguments.end(), more.begin(), more.end());
     return replay(signed_dir + "events.json", signed_dir + "manifest.json", arguments);
 }
 
 TEST(EndToEnd, ASignedPackageVerifiesEveryEvent) {
-    const RunResult run =
-        replay_signed(std::string(VYR_FIXTURES_DIR) + "/signed/signatures.json", {"--verbose"});
+    const RunResult run = replay_signed(std::string(VYR_FIXTURES_DIR) + "/signed/signatures.json", {"--verbose"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err,
               "[independent] events parsed: 3\n"
@@ -277,8 +297,7 @@ TEST(EndToEnd, ASignedPackageVerifiesEveryEvent) {
     EXPECT_EQ(member(run.out, "total_events"), "3");
     EXPECT_EQ(member(run.out, "fully_verified"), "true");
     EXPECT_EQ(member(run.out, "canonical_event_id_hint"), "1");
-    EXPECT_EQ(member(run.out, "money_quote"),
-              "\"Verified ≠ True. Verification proves integrity, not correctness.\"");
+    EXPECT_EQ(member(run.out, "money_quote"), "\"Verified ≠ True. Verification proves integrity, not correctness.\"");
     EXPECT_EQ(member(run.out, "determination"),
               "\"PASS — Vyr was removed from the process AND every signature verified independently (L9.1).\"");
     EXPECT_EQ(member(run.out, "overall_pass"), "true");

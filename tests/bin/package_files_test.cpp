@@ -27,8 +27,8 @@ constexpr const char* kDeprecate =
     R"({"kind":"policy_deprecate","at_ms":1,"policy_id":"p","deprecated_by":"d","signature":"s"})";
 
 TEST(ReadEvents, ReadsTheEventsInFileOrder) {
-    const std::string text = std::string(" [\n") + kDeprecate + ",\n" +
-                             R"(["policy_deprecate", 2, "q", "e", "t"])" + "\n] \n";
+    const std::string text =
+        std::string(" [\n") + kDeprecate + ",\n" + R"(["policy_deprecate", 2, "q", "e", "t"])" + "\n] \n";
     auto events = read_events(text);
     ASSERT_TRUE(events.ok()) << error_text(events.error());
     ASSERT_EQ(events.value().size(), 2u);
@@ -80,21 +80,17 @@ TEST(ReadEvents, HexEscapeFaultsLieJustAfterTheOffendingByte) {
 }
 
 TEST(ReadEvents, FieldErrorsArePlacedBeforeTheNextElementOrAfterTheArray) {
-    EXPECT_EQ(error_of(read_events(R"([{"kind":"grant"}])")),
-              "missing field `at_ms` at line 1 column 18");
+    EXPECT_EQ(error_of(read_events(R"([{"kind":"grant"}])")), "missing field `at_ms` at line 1 column 18");
     EXPECT_EQ(error_of(read_events("[{\"kind\":\"grant\"},\n{\"kind\":\"grant\"}]")),
               "missing field `at_ms` at line 2 column 0");
-    EXPECT_EQ(error_of(read_events("[{\"kind\":\"grant\"}  x")),
-              "missing field `at_ms` at line 1 column 19");
+    EXPECT_EQ(error_of(read_events("[{\"kind\":\"grant\"}  x")), "missing field `at_ms` at line 1 column 19");
     // A syntax error keeps the place where it was found.
-    EXPECT_EQ(error_of(read_events(R"([{"kind":"grant", "x": [1,]}])")),
-              "trailing comma at line 1 column 27");
+    EXPECT_EQ(error_of(read_events(R"([{"kind":"grant", "x": [1,]}])")), "trailing comma at line 1 column 27");
 }
 
 TEST(ReadEvents, TheTopLevelArrayTakesOneLevel) {
     // Array, event object, then the unknown key's 125 arrays: 127 levels.
-    const std::string deepest = std::string("[{\"x\":") + std::string(125, '[') +
-                                std::string(125, ']') + "}]";
+    const std::string deepest = std::string("[{\"x\":") + std::string(125, '[') + std::string(125, ']') + "}]";
     EXPECT_EQ(error_of(read_events(deepest)), "missing field `kind` at line 1 column 257");
     const std::string too_deep = std::string("[{\"x\":") + std::string(126, '[');
     EXPECT_EQ(error_of(read_events(too_deep)), "recursion limit exceeded at line 1 column 132");
@@ -122,23 +118,20 @@ TEST(PackageFiles, NestingBudgetCoversEveryPath) {
         {manifest, nested("{\"x\":", 126, "}"), "missing field `tenant_id` at line 1 column 258"},
         {manifest, nested("{\"x\":", 127, "}"), "recursion limit exceeded at line 1 column 132"},
         // List and record take two levels.
-        {signatures, nested("[{\"x\":", 125, "}]"),
-         "missing field `event_at_ms` at line 1 column 257"},
+        {signatures, nested("[{\"x\":", 125, "}]"), "missing field `event_at_ms` at line 1 column 257"},
         {signatures, nested("[{\"x\":", 126, "}]"), "recursion limit exceeded at line 1 column 132"},
         {events, nested("[[\"grant\",", 126, "]]"), "recursion limit exceeded at line 1 column 136"},
         // A tag or field value that is an array fails before its bracket, unread.
         {bundles, nested("[[", 126, "]]"), "invalid type: sequence, expected a string at line 1 column 2"},
         {events, nested("[{\"kind\":", 200, "}]"),
          "invalid type: sequence, expected variant identifier at line 1 column 9"},
-        {events, nested("[", 200, "]"),
-         "invalid type: sequence, expected variant identifier at line 1 column 2"},
+        {events, nested("[", 200, "]"), "invalid type: sequence, expected variant identifier at line 1 column 2"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.reader(c.input), c.error) << c.input;
 }
 
-constexpr const char* kManifestObject =
-    R"({"tenant_id":"t","tenant_root_principal":"r","target_t_ms":5,)"
-    R"("expected_state_id":"s","expected_verdict":"Valid","proof_label":"l"})";
+constexpr const char* kManifestObject = R"({"tenant_id":"t","tenant_root_principal":"r","target_t_ms":5,)"
+                                        R"("expected_state_id":"s","expected_verdict":"Valid","proof_label":"l"})";
 
 const Manifest kManifest{"t", "r", 5, "s", "Valid", "l"};
 
@@ -151,10 +144,9 @@ TEST(ReadManifest, ObjectAndArrayFormsAreEqual) {
     EXPECT_EQ(array.value(), kManifest);
     // Unknown keys are skipped whatever their value; a key with escapes is
     // compared after they are resolved.
-    auto extended = read_manifest(
-        R"({"note": {"a": [1, 2.5, null, {"b": "\u00e9"}]}, "tenant\u005fid": "t",)"
-        R"( "tenant_root_principal": "r", "target_t_ms": 5, "expected_state_id": "s",)"
-        R"( "expected_verdict": "Valid", "proof_label": "l", "note": true})");
+    auto extended = read_manifest(R"({"note": {"a": [1, 2.5, null, {"b": "\u00e9"}]}, "tenant\u005fid": "t",)"
+                                  R"( "tenant_root_principal": "r", "target_t_ms": 5, "expected_state_id": "s",)"
+                                  R"( "expected_verdict": "Valid", "proof_label": "l", "note": true})");
     ASSERT_TRUE(extended.ok()) << error_text(extended.error());
     EXPECT_EQ(extended.value(), kManifest);
 }
@@ -185,14 +177,12 @@ TEST(ReadManifest, Errors) {
     for (const auto& c : cases) EXPECT_EQ(error_of(read_manifest(c.input)), c.error) << c.input;
 }
 
-constexpr const char* kBundle =
-    R"({"tenant_id":"t","keyring_id":"k","principal_id":"p","dilithium_pk_hex":"d",)"
-    R"("falcon_pk_hex":"f","sphincs_pk_hex":"s","dilithium_pk_fp":"1","falcon_pk_fp":"2",)"
-    R"("sphincs_pk_fp":"3"})";
+constexpr const char* kBundle = R"({"tenant_id":"t","keyring_id":"k","principal_id":"p","dilithium_pk_hex":"d",)"
+                                R"("falcon_pk_hex":"f","sphincs_pk_hex":"s","dilithium_pk_fp":"1","falcon_pk_fp":"2",)"
+                                R"("sphincs_pk_fp":"3"})";
 
 TEST(ReadPublicKeyBundles, BothFormsAndEveryField) {
-    const std::string text = std::string("[") + kBundle +
-                             R"(, ["t","k","p","d","f","s","1","2","3"]])";
+    const std::string text = std::string("[") + kBundle + R"(, ["t","k","p","d","f","s","1","2","3"]])";
     auto bundles = read_public_key_bundles(text);
     ASSERT_TRUE(bundles.ok()) << error_text(bundles.error());
     const PublicKeyBundle expected{"t", "k", "p", "d", "f", "s", "1", "2", "3"};
@@ -217,14 +207,13 @@ TEST(ReadPublicKeyBundles, Errors) {
     for (const auto& c : cases) EXPECT_EQ(error_of(read_public_key_bundles(c.input)), c.error) << c.input;
 }
 
-constexpr const char* kRecordFields =
-    R"("event_at_ms":7,"event_kind":"grant","tenant_id":"t","keyring_id":"k",)"
-    R"("principal_id":"p","signing_message_hex":"m","dilithium_sig_hex":"d",)"
-    R"("falcon_sig_hex":"f","sphincs_sig_hex":"s")";
+constexpr const char* kRecordFields = R"("event_at_ms":7,"event_kind":"grant","tenant_id":"t","keyring_id":"k",)"
+                                      R"("principal_id":"p","signing_message_hex":"m","dilithium_sig_hex":"d",)"
+                                      R"("falcon_sig_hex":"f","sphincs_sig_hex":"s")";
 
 TEST(ReadSignatureRecords, CanonicalEventIdIsOptionalOnlyInTheObjectForm) {
-    const std::string text = std::string("[{") + kRecordFields + "},{\"canonical_event_id\":null," +
-                             kRecordFields + "},{\"canonical_event_id\":-1," + kRecordFields +
+    const std::string text = std::string("[{") + kRecordFields + "},{\"canonical_event_id\":null," + kRecordFields +
+                             "},{\"canonical_event_id\":-1," + kRecordFields +
                              R"(},[null,7,"grant","t","k","p","m","d","f","s"]])";
     auto records = read_signature_records(text);
     ASSERT_TRUE(records.ok()) << error_text(records.error());
@@ -245,8 +234,7 @@ TEST(ReadSignatureRecords, Errors) {
          "invalid length 9, expected struct EventSignatureRecordDto with 10 elements at line 1 column 41"},
         {R"([{"canonical_event_id":9223372036854775808}])",
          "invalid value: integer `9223372036854775808`, expected i64 at line 1 column 42"},
-        {R"([{"canonical_event_id":1.0}])",
-         "invalid type: floating point `1.0`, expected i64 at line 1 column 26"},
+        {R"([{"canonical_event_id":1.0}])", "invalid type: floating point `1.0`, expected i64 at line 1 column 26"},
         {R"([{"canonical_event_id":1}])", "missing field `event_at_ms` at line 1 column 25"},
         {R"([{"event_kind":"grant"}])", "missing field `event_at_ms` at line 1 column 23"},
         {R"(["x"])", R"(invalid type: string "x", expected struct EventSignatureRecordDto at line 1 column 4)"},

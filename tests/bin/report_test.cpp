@@ -5,8 +5,8 @@
 namespace vyr {
 namespace {
 
-PqVerification summary(std::uint64_t total, std::uint64_t verified, std::uint64_t unsigned_count,
-                       std::uint64_t failed, bool fully_verified) {
+PqVerification summary(std::uint64_t total, std::uint64_t verified, std::uint64_t unsigned_count, std::uint64_t failed,
+                       bool fully_verified) {
     return PqVerification{
         .tenant_id = "t",
         .total_events = total,

@@ -41,10 +41,8 @@ inline std::string temporary_path() {
 // entries), so colour settings of the caller never leak in. Standard input is
 // /dev/null and both output streams go to files, which are no terminals;
 // standard output goes to `stdout_target` instead when one is given.
-inline RunResult run_binary(const std::vector<std::string>& arguments,
-                            const std::vector<std::string>& environment = {},
-                            const std::string& program_name = VYR_BINARY_PATH,
-                            const std::string& stdout_target = "") {
+inline RunResult run_binary(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {},
+                            const std::string& program_name = VYR_BINARY_PATH, const std::string& stdout_target = "") {
     const std::string out_path = stdout_target.empty() ? temporary_path() : stdout_target;
     const std::string err_path = temporary_path();
 

@@ -53,12 +53,17 @@ TEST(WriteRunOutput, AFailedWriteEndsWithStatusTwoAndItsReason) {
         const char* err;    // what the working stream holds afterwards
     };
     const Case cases[] = {
-        {"report", {.status = 0, .output = "{}\n", .output_name = "the report"}, true,
+        {"report",
+         {.status = 0, .output = "{}\n", .output_name = "the report"},
+         true,
          "ERROR: cannot write the report to standard output: "},
-        {"help", {.status = 0, .output = "Usage\n", .output_name = "the help"}, true,
+        {"help",
+         {.status = 0, .output = "Usage\n", .output_name = "the help"},
+         true,
          "ERROR: cannot write the help to standard output: "},
         {"verbose lines and report",
-         {.status = 1, .diagnostics = "[independent] x\n", .output = "{}\n", .output_name = "the report"}, false,
+         {.status = 1, .diagnostics = "[independent] x\n", .output = "{}\n", .output_name = "the report"},
+         false,
          ""},
         {"error line", {.status = 2, .diagnostics = "ERROR: x\n"}, false, ""},
     };

@@ -20,17 +20,16 @@ EventSignatureRecordDto record(std::string tenant, std::uint64_t at_ms, std::str
 }
 
 PublicKeyBundle bundle(std::string tenant, std::string keyring, std::string principal) {
-    return PublicKeyBundle{.tenant_id = std::move(tenant), .keyring_id = std::move(keyring),
-                           .principal_id = std::move(principal)};
+    return PublicKeyBundle{
+        .tenant_id = std::move(tenant), .keyring_id = std::move(keyring), .principal_id = std::move(principal)};
 }
 
 TEST(FindSignatureRecord, TakesTheFirstRecordOfTheTenantTimeAndKind) {
     const std::vector<EventSignatureRecordDto> records = {
-        record("u", 5, "grant"),      // another tenant
-        record("t", 5, "Grant"),      // the kind differs in case
-        record("t", 6, "grant"),      // another time
-        record("t", 5, "grant", "first"),
-        record("t", 5, "grant", "second"),
+        record("u", 5, "grant"),  // another tenant
+        record("t", 5, "Grant"),  // the kind differs in case
+        record("t", 6, "grant"),  // another time
+        record("t", 5, "grant", "first"), record("t", 5, "grant", "second"),
     };
     EXPECT_EQ(find_signature_record(records, "t", 5, "grant"), &records[3]);
     EXPECT_EQ(find_signature_record(records, "t", 5, "revoke"), nullptr);
@@ -40,7 +39,8 @@ TEST(FindSignatureRecord, TakesTheFirstRecordOfTheTenantTimeAndKind) {
 
 TEST(FindKeyBundle, TakesTheFirstBundleOfTheRecordsSigner) {
     const std::vector<PublicKeyBundle> bundles = {
-        bundle("t", "k", "P"), bundle("t", "K", "p"), bundle("u", "k", "p"), bundle("t", "k", "p"), bundle("t", "k", "p"),
+        bundle("t", "k", "P"), bundle("t", "K", "p"), bundle("u", "k", "p"),
+        bundle("t", "k", "p"), bundle("t", "k", "p"),
     };
     EXPECT_EQ(find_key_bundle(bundles, record("t", 1, "grant", "k", "p")), &bundles[3]);
     EXPECT_EQ(find_key_bundle(bundles, record("t", 1, "grant", "k", "q")), nullptr);

@@ -12,13 +12,9 @@ TEST(FillTemplate, FillsPlaceholdersInOrder) {
     EXPECT_EQ(fill_template("no placeholder", {}), "no placeholder");
 }
 
-TEST(FillTemplate, LeavesBracesInValuesAlone) {
-    EXPECT_EQ(fill_template("a {} b {}", {"{}", "x"}), "a {} b x");
-}
+TEST(FillTemplate, LeavesBracesInValuesAlone) { EXPECT_EQ(fill_template("a {} b {}", {"{}", "x"}), "a {} b x"); }
 
-TEST(FillTemplate, KeepsPlaceholdersThatGetNoValue) {
-    EXPECT_EQ(fill_template("{} and {}", {"one"}), "one and {}");
-}
+TEST(FillTemplate, KeepsPlaceholdersThatGetNoValue) { EXPECT_EQ(fill_template("{} and {}", {"one"}), "one and {}"); }
 
 }  // namespace
 }  // namespace vyr

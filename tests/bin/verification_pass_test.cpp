@@ -23,10 +23,9 @@ std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 // Records and bundles in their array form, which the readers accept like objects.
 std::string record_text(const EventSignatureRecordDto& r) {
     const std::string hint = r.canonical_event_id ? std::to_string(*r.canonical_event_id) : "null";
-    return "[" + hint + "," + std::to_string(r.event_at_ms) + "," + quoted(r.event_kind) + "," +
-           quoted(r.tenant_id) + "," + quoted(r.keyring_id) + "," + quoted(r.principal_id) + "," +
-           quoted(r.signing_message_hex) + "," + quoted(r.dilithium_sig_hex) + "," + quoted(r.falcon_sig_hex) +
-           "," + quoted(r.sphincs_sig_hex) + "]";
+    return "[" + hint + "," + std::to_string(r.event_at_ms) + "," + quoted(r.event_kind) + "," + quoted(r.tenant_id) +
+           "," + quoted(r.keyring_id) + "," + quoted(r.principal_id) + "," + quoted(r.signing_message_hex) + "," +
+           quoted(r.dilithium_sig_hex) + "," + quoted(r.falcon_sig_hex) + "," + quoted(r.sphincs_sig_hex) + "]";
 }
 
 std::string bundle_text(const PublicKeyBundle& b) {
@@ -66,9 +65,7 @@ std::vector<PerEventReport> reports_one_by_one(const std::vector<AuthEvent>& eve
             ADD_FAILURE() << "an event does not pair";
             return reports;
         }
-        const auto bytes = [](const std::string& hex) {
-            return hex_decode(hex).value_or(std::vector<std::uint8_t>{});
-        };
+        const auto bytes = [](const std::string& hex) { return hex_decode(hex).value_or(std::vector<std::uint8_t>{}); };
         const auto message = bytes(record->signing_message_hex);
         const auto dilithium_sig = bytes(record->dilithium_sig_hex);
         const auto dilithium_pk = bytes(bundle->dilithium_pk_hex);
@@ -121,15 +118,15 @@ protected:
 
     // Runs the pass over `events` with the given sidecar lists written out.
     std::variant<PqVerification, RunFailure> run(const std::vector<AuthEvent>& events,
-                                                  const std::vector<PublicKeyBundle>& bundles,
-                                                  const std::vector<EventSignatureRecordDto>& records) const {
+                                                 const std::vector<PublicKeyBundle>& bundles,
+                                                 const std::vector<EventSignatureRecordDto>& records) const {
         write_file(keys_path, list_text(bundles, &bundle_text));
         write_file(signatures_path, list_text(records, &record_text));
         return run_verification_pass(sidecar_args(), events, fixture.manifest.tenant_id);
     }
 
     PqVerification summed_run(const std::vector<AuthEvent>& events, const std::vector<PublicKeyBundle>& bundles,
-                                const std::vector<EventSignatureRecordDto>& records) const {
+                              const std::vector<EventSignatureRecordDto>& records) const {
         auto result = run(events, bundles, records);
         if (const auto* failure = std::get_if<RunFailure>(&result)) {
             ADD_FAILURE() << "pass failed: " << failure->line.value_or("(silently)");
@@ -174,8 +171,7 @@ TEST_F(VerificationPass, CommittedPackageIsFullyVerified) {
 }
 
 TEST_F(VerificationPass, OptionChecksComeBeforeAnyFile) {
-    EXPECT_EQ(failure_line(Args{.verify_signatures = true}),
-              "ERROR: --verify-signatures requires --public-keys-file");
+    EXPECT_EQ(failure_line(Args{.verify_signatures = true}), "ERROR: --verify-signatures requires --public-keys-file");
     EXPECT_EQ(failure_line(Args{.signatures_file = "/nonexistent/s.json", .verify_signatures = true}),
               "ERROR: --verify-signatures requires --public-keys-file");
     EXPECT_EQ(failure_line(Args{.public_keys_file = "/nonexistent/k.json", .verify_signatures = true}),
@@ -262,8 +258,9 @@ TEST_F(VerificationPass, FirstMatchingRecordAndBundleServe) {
     const PerEventReport by_record = summed_run(events, fixture.bundles, records).per_event_reports.at(0);
     EXPECT_EQ(by_record.canonical_event_id_hint, 77);
     EXPECT_EQ(by_record.verdict, PqVerdict::dilithium_failed);
-    EXPECT_EQ(summed_run(events, bundles, fixture.records).per_event_reports.at(0).explanation,
-              R"(SLH-DSA-SHA2-128f public key bytes invalid: BadLength { name: "PublicKey", actual: 31, expected: 32 })");
+    EXPECT_EQ(
+        summed_run(events, bundles, fixture.records).per_event_reports.at(0).explanation,
+        R"(SLH-DSA-SHA2-128f public key bytes invalid: BadLength { name: "PublicKey", actual: 31, expected: 32 })");
 }
 
 TEST_F(VerificationPass, EachSignerKeepsItsOwnKeys) {
@@ -366,9 +363,10 @@ TEST_F(VerificationPass, CopiesOfAnEventAreVerifiedOnceWithTheReportsOfSeparateV
     ASSERT_TRUE(std::holds_alternative<EventReports>(result));
     const EventReports* reported = &std::get<EventReports>(result);
     EXPECT_EQ(reported->reports, reports_one_by_one(events, fixture.manifest.tenant_id, fixture.bundles, records));
-    const PqVerdict expected[] = {PqVerdict::verified, PqVerdict::sphincs_failed,
-                                  PqVerdict::signing_message_mismatch, PqVerdict::verified,
-                                  PqVerdict::verified, PqVerdict::verified, PqVerdict::sphincs_failed};
+    const PqVerdict expected[] = {
+        PqVerdict::verified,      PqVerdict::sphincs_failed, PqVerdict::signing_message_mismatch,
+        PqVerdict::verified,      PqVerdict::verified,       PqVerdict::verified,
+        PqVerdict::sphincs_failed};
     ASSERT_EQ(reported->reports.size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
         EXPECT_EQ(reported->reports[i].verdict, expected[i]) << i;

@@ -29,8 +29,8 @@ std::string envelope_text(const std::string& signing_message) {
     return R"({"pq_signatures":{"falcon_512":"REPLAY_UNSIGNED","ml_dsa_65":"REPLAY_UNSIGNED",)"
            R"("slh_dsa_128f":"REPLAY_UNSIGNED"},"signing_engine_id":"vorlat-vyr-replay",)"
            R"("signing_engine_public_key_fingerprint":")" +
-           std::string(64, '0') + R"(","signing_engine_version":"1.0.0","signing_message":")" +
-           signing_message + R"(","signing_message_algorithm":"sha3-256"})";
+           std::string(64, '0') + R"(","signing_engine_version":"1.0.0","signing_message":")" + signing_message +
+           R"(","signing_message_algorithm":"sha3-256"})";
 }
 
 // The canonical text that the state id of a snapshot hashes, given its
@@ -566,9 +566,7 @@ std::vector<AuthEvent> random_events(std::mt19937& random) {
                 events.push_back(std::move(g));
                 break;
             }
-            case 3:
-                events.push_back(Revoke{.at_ms = time(), .authority_id = authorities[pick(4)]});
-                break;
+            case 3: events.push_back(Revoke{.at_ms = time(), .authority_id = authorities[pick(4)]}); break;
             case 4:
                 events.push_back(PolicyRegister{.at_ms = time(), .policy_id = pick(2) == 0 ? "p1" : "p2"});
                 if (pick(3) == 0) events.push_back(PolicyDeprecate{.at_ms = time(), .policy_id = "p1"});
@@ -602,9 +600,7 @@ std::vector<AuthEvent> random_events(std::mt19937& random) {
                                                   .reason = maybe(),
                                                   .reason_category = maybe()});
                 break;
-            case 9:
-                events.push_back(AuthorityReinstate{.at_ms = time(), .authority_id = authorities[pick(4)]});
-                break;
+            case 9: events.push_back(AuthorityReinstate{.at_ms = time(), .authority_id = authorities[pick(4)]}); break;
             case 10:
                 events.push_back(AuthorityExpire{.at_ms = time(),
                                                  .authority_id = authorities[pick(4)],

@@ -85,9 +85,8 @@ TEST(CanonicalJson, EscapesAreFoundAtEveryOffsetOfALongText) {
         const char* escape;
     };
     const Case cases[] = {
-        {'"', R"(\")"},   {'\\', R"(\\)"},      {'\n', R"(\n)"},      {'\0', R"(\u0000)"},
-        {'\x1f', R"(\u001f)"}, {' ', " "},       {'!', "!"},           {'#', "#"},
-        {'\x7f', "\x7f"}, {'\x80', "\x80"},     {'\xa2', "\xa2"},     {'\xdc', "\xdc"},
+        {'"', R"(\")"}, {'\\', R"(\\)"}, {'\n', R"(\n)"},  {'\0', R"(\u0000)"}, {'\x1f', R"(\u001f)"}, {' ', " "},
+        {'!', "!"},     {'#', "#"},      {'\x7f', "\x7f"}, {'\x80', "\x80"},    {'\xa2', "\xa2"},      {'\xdc', "\xdc"},
     };
     for (const Case& c : cases) {
         for (std::size_t offset = 0; offset < 19; ++offset) {
@@ -129,10 +128,9 @@ TEST(CanonicalJson, ObjectKeysSortByBytesAtEveryDepth) {
         {"a", JsonArray{JsonObject{{"a", 1.0}, {"Z", 2.0}}}},
         {"\xc3\xa9", nullptr},
     };
-    EXPECT_EQ(canonical_json(outer),
-              R"({"a":[{"Z":2.0,"a":1.0}],"signature_envelope":{"a":0,"ab":1,"b":2},)"
-              R"("state_id":"s","tenant_id":"t",)"
-              "\"\xc3\xa9\":null}");
+    EXPECT_EQ(canonical_json(outer), R"({"a":[{"Z":2.0,"a":1.0}],"signature_envelope":{"a":0,"ab":1,"b":2},)"
+                                     R"("state_id":"s","tenant_id":"t",)"
+                                     "\"\xc3\xa9\":null}");
     EXPECT_EQ(canonical_json(JsonObject{{"active_policy_versions", nullptr},
                                         {"active_policies", nullptr},
                                         {"authority_id", nullptr},

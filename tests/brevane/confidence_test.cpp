@@ -7,26 +7,27 @@
 namespace vyr {
 namespace {
 
-const ConfidenceCheck kChainPassed{.name = "authority_chain",
-                                   .passed = true,
-                                   .severity = "Critical",
-                                   .note = "All grants traced to root."};
+const ConfidenceCheck kChainPassed{
+    .name = "authority_chain", .passed = true, .severity = "Critical", .note = "All grants traced to root."};
 const ConfidenceCheck kSignaturesFailed{
     .name = "signatures_verified_at_replay",
     .passed = false,
     .severity = "Critical",
-    .note = "Phase E lock: AuthEvent.signature is stored but not verified at replay ingestion. Standalone L9 "
-            "verifier will close this."};
+    .note =
+        "Phase E lock: AuthEvent.signature is stored but not verified at replay ingestion. Standalone L9 "
+        "verifier will close this."};
 const ConfidenceCheck kPolicyPassed{.name = "policy_versions_present",
                                     .passed = true,
                                     .severity = "Warning",
-                                    .note = "Every decision's policy_version_ref resolves to a registered policy "
-                                            "version (or no decisions emitted)."};
+                                    .note =
+                                        "Every decision's policy_version_ref resolves to a registered policy "
+                                        "version (or no decisions emitted)."};
 const ConfidenceCheck kModelPassed{.name = "model_versions_present",
                                    .passed = true,
                                    .severity = "Warning",
-                                   .note = "Every decision's model_version_ref resolves to a registered model "
-                                           "version (or no decisions emitted)."};
+                                   .note =
+                                       "Every decision's model_version_ref resolves to a registered model "
+                                       "version (or no decisions emitted)."};
 const ConfidenceCheck kLineagePassed{
     .name = "decision_lineage_resolves",
     .passed = true,
@@ -49,8 +50,7 @@ TEST(SeverityWeight, WeighsExactSeverityTexts) {
 TEST(ComputeConfidence, EmptyReplayScoresTheMaximum) {
     const Confidence expected{
         .score = 76,
-        .checks = {kChainPassed, kSignaturesFailed, kPolicyPassed, kModelPassed, kLineagePassed,
-                   kAuthorityPassed},
+        .checks = {kChainPassed, kSignaturesFailed, kPolicyPassed, kModelPassed, kLineagePassed, kAuthorityPassed},
     };
     EXPECT_EQ(compute_confidence(ReplaySnapshot{}, 0, {}), expected);
 }
@@ -62,18 +62,19 @@ TEST(ComputeConfidence, ExcludedGrantsFailTheChainCheck) {
                     .passed = false,
                     .severity = "Critical",
                     .note = "2 grant(s) excluded \xE2\x80\x94 chain breaks reconstructable."},
-                   kSignaturesFailed, kPolicyPassed, kModelPassed, kLineagePassed, kAuthorityPassed},
+                   kSignaturesFailed,
+                   kPolicyPassed,
+                   kModelPassed,
+                   kLineagePassed,
+                   kAuthorityPassed},
     };
     EXPECT_EQ(compute_confidence(ReplaySnapshot{}, 2, {}), expected);
 }
 
 // d1 by alice at 500, covered by her grant, its versions and parents present.
 struct Healthy {
-    AuthEvent grant = Grant{.at_ms = 100,
-                            .authority_id = "a1",
-                            .granted_to = "alice",
-                            .scope = {"pay"},
-                            .effective_expiry_at_ms = 1000};
+    AuthEvent grant = Grant{
+        .at_ms = 100, .authority_id = "a1", .granted_to = "alice", .scope = {"pay"}, .effective_expiry_at_ms = 1000};
     ReplaySequence sequence{&grant};
     std::vector<PolicyAmend> policy_versions{{.policy_id = "p", .new_version = 1},
                                              {.policy_id = "q", .new_version = 2}};
@@ -117,20 +118,18 @@ TEST(ComputeConfidence, VersionReferencesMustMatchIdAndVersionTogether) {
         Healthy healthy;  // q has version 2, p has 1: (p, 2) names neither
         healthy.decisions[0].policy_version_ref = {.id = "p", .version = 2};
         const Confidence confidence = compute_confidence(healthy.snapshot(), 0, healthy.sequence);
-        EXPECT_EQ(confidence.checks[2], (ConfidenceCheck{.name = "policy_versions_present",
-                                                         .passed = false,
-                                                         .severity = "Warning",
-                                                         .note = policy_fail}));
+        EXPECT_EQ(confidence.checks[2],
+                  (ConfidenceCheck{
+                      .name = "policy_versions_present", .passed = false, .severity = "Warning", .note = policy_fail}));
         EXPECT_EQ(confidence.score, 61u);
     }
     {
         Healthy healthy;
         healthy.model_versions.clear();
         const Confidence confidence = compute_confidence(healthy.snapshot(), 0, healthy.sequence);
-        EXPECT_EQ(confidence.checks[3], (ConfidenceCheck{.name = "model_versions_present",
-                                                         .passed = false,
-                                                         .severity = "Warning",
-                                                         .note = model_fail}));
+        EXPECT_EQ(confidence.checks[3],
+                  (ConfidenceCheck{
+                      .name = "model_versions_present", .passed = false, .severity = "Warning", .note = model_fail}));
         EXPECT_EQ(confidence.checks[2], kPolicyPassed);
         EXPECT_EQ(confidence.score, 61u);
     }

@@ -32,10 +32,8 @@ const Grant kA2{.authority_id = "a2", .granted_by = "root", .granted_to = "q", .
 const Grant kA3{.authority_id = "a3", .granted_by = "p", .granted_to = "p"};
 const std::vector<const Grant*> kGrants{&kA1, &kA2, &kA3};
 const std::vector<AuthorityStatus> kStatuses{
-    {.authority_id = "a1", .active = false},
-    {.authority_id = "a2", .active = false},
-    {.authority_id = "a1", .active = true},
-    {.authority_id = "a3", .active = true},
+    {.authority_id = "a1", .active = false}, {.authority_id = "a2", .active = false},
+    {.authority_id = "a1", .active = true},  {.authority_id = "a3", .active = true},
     {.authority_id = "zz", .active = true},
 };
 

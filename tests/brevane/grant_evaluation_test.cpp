@@ -140,8 +140,7 @@ TEST(EvaluateGrants, OfTwoQualifyingParentsTheSmallerIdIsFollowed) {
 
 TEST(EvaluateGrants, ASelfGrantSortedBeforeTheRealParentIsACycle) {
     Book state;
-    state.grants = {
-        {"a-self", grant("A", "A", 1)}, {"b-real", grant("root", "A", 1)}, {"c", grant("A", "B", 5)}};
+    state.grants = {{"a-self", grant("A", "A", 1)}, {"b-real", grant("root", "A", 1)}, {"c", grant("A", "B", 5)}};
     const GrantEvaluation evaluation = evaluate(state);
     EXPECT_EQ(evaluation.statuses, statuses({{"a-self", false}, {"b-real", true}, {"c", false}}));
     EXPECT_EQ(evaluation.excluded,
@@ -271,8 +270,7 @@ TEST(EvaluateGrants, PolicyBasisNeedsOnlyMembershipAndComesFirst) {
     state.deprecated_policies = {"p-old"};
     state.revocations = {{"missing", 10}};
     const GrantEvaluation evaluation = evaluate(state);
-    EXPECT_EQ(evaluation.statuses,
-              statuses({{"deprecated", true}, {"missing", false}, {"registered-later", true}}));
+    EXPECT_EQ(evaluation.statuses, statuses({{"deprecated", true}, {"missing", false}, {"registered-later", true}}));
     EXPECT_EQ(evaluation.excluded, (std::vector<ExcludedAuthority>{{"missing", "policy_missing"}}));
     EXPECT_TRUE(evaluation.policy_missing_found);
     EXPECT_FALSE(evaluation.revoked_chain_found || evaluation.provenance_broken_found);
@@ -324,14 +322,8 @@ TEST(DetermineVerdict, TakesTheFirstThatHolds) {
         {0, false, {}, ReplayVerdict::Valid},
         {0, true, {}, ReplayVerdict::Incomplete},
         {0, true, {.policy_missing_found = true}, ReplayVerdict::PolicyMissing},
-        {0,
-         true,
-         {.policy_missing_found = true, .provenance_broken_found = true},
-         ReplayVerdict::ProvenanceBroken},
-        {0,
-         false,
-         {.provenance_broken_found = true, .revoked_chain_found = true},
-         ReplayVerdict::RevokedChain},
+        {0, true, {.policy_missing_found = true, .provenance_broken_found = true}, ReplayVerdict::ProvenanceBroken},
+        {0, false, {.provenance_broken_found = true, .revoked_chain_found = true}, ReplayVerdict::RevokedChain},
         {1,
          true,
          {.policy_missing_found = true, .provenance_broken_found = true, .revoked_chain_found = true},
@@ -339,8 +331,7 @@ TEST(DetermineVerdict, TakesTheFirstThatHolds) {
         {2, false, {}, ReplayVerdict::AuthorityConflict},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(determine_verdict(c.conflicts, c.incomplete, c.flags), c.verdict)
-            << static_cast<int>(c.verdict);
+        EXPECT_EQ(determine_verdict(c.conflicts, c.incomplete, c.flags), c.verdict) << static_cast<int>(c.verdict);
     }
 }
 

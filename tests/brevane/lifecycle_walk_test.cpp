@@ -57,21 +57,25 @@ TEST(DecisionCovered, FollowsTheGrantsTermsAndLifecycle) {
          decision_at(500),
          false},
         {"no events", {}, decision_at(500), false},
-        {"revoke at the grant's time", {grant_a1(), Revoke{.at_ms = 100, .authority_id = "a1"}}, decision_at(500),
+        {"revoke at the grant's time",
+         {grant_a1(), Revoke{.at_ms = 100, .authority_id = "a1"}},
+         decision_at(500),
          true},
-        {"revoke at the decision's time", {grant_a1(), Revoke{.at_ms = 500, .authority_id = "a1"}},
-         decision_at(500), false},
-        {"revoke after the decision", {grant_a1(), Revoke{.at_ms = 501, .authority_id = "a1"}}, decision_at(500),
-         true},
+        {"revoke at the decision's time",
+         {grant_a1(), Revoke{.at_ms = 500, .authority_id = "a1"}},
+         decision_at(500),
+         false},
+        {"revoke after the decision", {grant_a1(), Revoke{.at_ms = 501, .authority_id = "a1"}}, decision_at(500), true},
         {"revoke then reinstate",
          {grant_a1(), Revoke{.at_ms = 200, .authority_id = "a1"},
           AuthorityReinstate{.at_ms = 300, .authority_id = "a1"}},
          decision_at(500),
          false},
-        {"revoke of another authority", {grant_a1(), Revoke{.at_ms = 200, .authority_id = "a2"}},
-         decision_at(500), true},
-        {"expire between", {grant_a1(), AuthorityExpire{.at_ms = 200, .authority_id = "a1"}}, decision_at(500),
-         false},
+        {"revoke of another authority",
+         {grant_a1(), Revoke{.at_ms = 200, .authority_id = "a2"}},
+         decision_at(500),
+         true},
+        {"expire between", {grant_a1(), AuthorityExpire{.at_ms = 200, .authority_id = "a1"}}, decision_at(500), false},
         {"suspend then reinstate",
          {grant_a1(), AuthoritySuspend{.at_ms = 200, .authority_id = "a1"},
           AuthorityReinstate{.at_ms = 300, .authority_id = "a1"}},
@@ -92,8 +96,10 @@ TEST(DecisionCovered, FollowsTheGrantsTermsAndLifecycle) {
           AuthoritySuspend{.at_ms = 300, .authority_id = "a1"}},
          decision_at(500),
          false},
-        {"suspend at the grant's time", {grant_a1(), AuthoritySuspend{.at_ms = 100, .authority_id = "a1"}},
-         decision_at(500), true},
+        {"suspend at the grant's time",
+         {grant_a1(), AuthoritySuspend{.at_ms = 100, .authority_id = "a1"}},
+         decision_at(500),
+         true},
         {"challenge resolved as revoked has no effect",
          {grant_a1(), Challenge{.at_ms = 200, .challenge_id = "c", .authority_id = "a1"},
           ChallengeResolved{.at_ms = 300, .challenge_id = "c", .outcome = "revoked"}},
@@ -140,12 +146,8 @@ TEST(DecisionsCovered, AgreesWithThePlainWalkOnRandomEvents) {
                                            .effective_expiry_at_ms = draw[4] == 0 ? draw[5] : 100});
                     break;
                 }
-                case 3:
-                    events.push_back(AuthoritySuspend{.at_ms = draw[0], .authority_id = authority});
-                    break;
-                case 4:
-                    events.push_back(AuthorityReinstate{.at_ms = draw[0], .authority_id = authority});
-                    break;
+                case 3: events.push_back(AuthoritySuspend{.at_ms = draw[0], .authority_id = authority}); break;
+                case 4: events.push_back(AuthorityReinstate{.at_ms = draw[0], .authority_id = authority}); break;
                 case 5:
                     if (draw[3] == 0) {
                         events.push_back(Revoke{.at_ms = draw[0], .authority_id = authority});
@@ -155,9 +157,7 @@ TEST(DecisionsCovered, AgreesWithThePlainWalkOnRandomEvents) {
                         events.push_back(AuthorityReinstate{.at_ms = draw[0], .authority_id = authority});
                     }
                     break;
-                default:
-                    events.push_back(Decision{.at_ms = draw[0]});
-                    break;
+                default: events.push_back(Decision{.at_ms = draw[0]}); break;
             }
         }
         // The replay sequence: ascending by time, ties in list order.

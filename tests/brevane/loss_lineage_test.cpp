@@ -218,9 +218,7 @@ TEST(LossLineage, TiedEntriesKeepTheOrderOfTheirNamings) {
 std::vector<LossLineageEntry> scanned_lineage(const std::vector<LossEvent>& losses,
                                               const std::vector<ClaimEvent>& claims,
                                               const std::vector<Decision>& decisions, const Grants& grants) {
-    const auto version_text = [](const VersionRef& ref) {
-        return ref.id + ":" + std::to_string(ref.version);
-    };
+    const auto version_text = [](const VersionRef& ref) { return ref.id + ":" + std::to_string(ref.version); };
     const auto chain_text = [](const Decision& d, OptText ResponsibilityChain::*field) -> OptText {
         return d.responsibility_chain ? (*d.responsibility_chain).*field : std::nullopt;
     };
@@ -248,8 +246,7 @@ std::vector<LossLineageEntry> scanned_lineage(const std::vector<LossEvent>& loss
             for (const auto& [authority_id, grant] : grants) {
                 if (grant.granted_to == d->actor_principal) {
                     out.push_back(entry(loss.loss_id, "AUTHORITY",
-                                        grant.granted_by + " " + kArrow + " " + grant.granted_to,
-                                        d->actor_principal));
+                                        grant.granted_by + " " + kArrow + " " + grant.granted_to, d->actor_principal));
                     break;
                 }
             }
@@ -295,9 +292,8 @@ TEST(LossLineage, IsThePlainScansSortedStablyOnRandomRecords) {
             decision.model_version_ref = {ids[pick(4)], pick(3)};
             decision.policy_version_ref = {ids[pick(4)], pick(3)};
             if (pick(3) != 0) {
-                decision.responsibility_chain =
-                    ResponsibilityChain{some_text(), some_text(), some_text(), some_text(),
-                                        some_text(), some_text(), some_text(), 0};
+                decision.responsibility_chain = ResponsibilityChain{some_text(), some_text(), some_text(), some_text(),
+                                                                    some_text(), some_text(), some_text(), 0};
             }
         }
         Grants grants;

@@ -29,9 +29,9 @@ TEST(CopyIfPlain, CopiesEveryTextAndFindsEachByteThatNeedsAnEscape) {
         bool plain;
     };
     const Case cases[] = {
-        {'"', false},    {'\\', false},   {'\0', false},   {'\n', false},  {'\x1f', false},
-        {' ', true},     {'!', true},     {'#', true},     {'[', true},    {']', true},
-        {'\x7f', true},  {'\x80', true},  {'\xa2', true},  {'\xdc', true}, {'\xff', true},
+        {'"', false},   {'\\', false},  {'\0', false},  {'\n', false},  {'\x1f', false},
+        {' ', true},    {'!', true},    {'#', true},    {'[', true},    {']', true},
+        {'\x7f', true}, {'\x80', true}, {'\xa2', true}, {'\xdc', true}, {'\xff', true},
     };
     for (std::size_t size = 0; size <= kLongest; ++size) {
         std::string copy;

@@ -118,8 +118,8 @@ TEST(ResponsibilityIndex, IsThePlainIndexSortedStably) {
         for (std::size_t i = 0; i < decisions.size(); ++i) {
             decisions[i].decision_id = texts[random() % 5];
             if (random() % 4 == 0) continue;
-            decisions[i].responsibility_chain = ResponsibilityChain{
-                some_text(), some_text(), some_text(), some_text(), some_text(), some_text(), some_text(), i};
+            decisions[i].responsibility_chain = ResponsibilityChain{some_text(), some_text(), some_text(), some_text(),
+                                                                    some_text(), some_text(), some_text(), i};
         }
         std::vector<ResponsibilityEntry> expected;
         for (const Decision& decision : decisions) {

@@ -51,27 +51,43 @@ struct RecordCase {
 TEST(WriteSnapshot, EveryRecordByItsPresenceMarks) {
     const RecordCase cases[] = {
         {"principal",
-         [](auto& s) { s.principals_with_authority = {{"p1", "g1", {"read", "write"}}}; },
+         [](auto& s) {
+             s.principals_with_authority = {{"p1", "g1", {"read", "write"}}};
+         },
          "principals_with_authority",
          R"([{"authority_id":"g1","effective_scope":["read","write"],"principal_id":"p1"}])"},
         {"grant",
-         [](auto& s) { s.active_grants = {{"g1", "root", "p1", 18446744073709551615ull}}; },
+         [](auto& s) {
+             s.active_grants = {{"g1", "root", "p1", 18446744073709551615ull}};
+         },
          "active_grants",
          R"([{"authority_id":"g1","effective_expiry_at_ms":18446744073709551615,"granted_by":"root","granted_to":"p1"}])"},
-        {"revocation", [](auto& s) { s.active_revocations = {{"g1", 7}}; }, "active_revocations",
-         R"([{"authority_id":"g1","revoked_at_ms":7}])"},
-        {"policies", [](auto& s) { s.active_policies = {"pol-b", "pol-a"}; }, "active_policies",
-         R"(["pol-b","pol-a"])"},
+        {"revocation",
+         [](auto& s) {
+             s.active_revocations = {{"g1", 7}};
+         },
+         "active_revocations", R"([{"authority_id":"g1","revoked_at_ms":7}])"},
+        {"policies",
+         [](auto& s) {
+             s.active_policies = {"pol-b", "pol-a"};
+         },
+         "active_policies", R"(["pol-b","pol-a"])"},
         {"policy version",
-         [](auto& s) { s.active_policy_versions = {{"pol", 2, "h", 9, "admin"}}; },
+         [](auto& s) {
+             s.active_policy_versions = {{"pol", 2, "h", 9, "admin"}};
+         },
          "active_policy_versions",
          R"([{"amended_at_ms":9,"amended_by":"admin","content_hash":"h","policy_id":"pol","version":2}])"},
         {"model version",
-         [](auto& s) { s.active_model_versions = {{"m", 4294967295u, "w", "tf", 3, "ops"}}; },
+         [](auto& s) {
+             s.active_model_versions = {{"m", 4294967295u, "w", "tf", 3, "ops"}};
+         },
          "active_model_versions",
          R"([{"model_id":"m","registered_at_ms":3,"registered_by":"ops","training_fingerprint":"tf","version":4294967295,"weight_hash":"w"}])"},
         {"decision without parents, chain or inputs hash",
-         [](auto& s) { s.decisions_up_to = {{"d1", "p1", "cap", "sub", {"m", 1}, {"pol", 2}, "allow", 5}}; },
+         [](auto& s) {
+             s.decisions_up_to = {{"d1", "p1", "cap", "sub", {"m", 1}, {"pol", 2}, "allow", 5}};
+         },
          "decisions_up_to",
          R"([{"actor_principal":"p1","at_ms":5,"capability":"cap","decision_id":"d1",)"
          R"("model_version_ref":["m",1],"outcome":"allow","policy_version_ref":["pol",2],"subject":"sub"}])"},
@@ -80,8 +96,8 @@ TEST(WriteSnapshot, EveryRecordByItsPresenceMarks) {
              ResponsibilityChain chain;
              chain.actor = "p1";
              chain.responsibility_timestamp_ms = 4;
-             s.decisions_up_to = {{"d2", "p1", "cap", "sub", {"m", 1}, {"pol", 2}, "deny", 6,
-                                   {"d1", "d0"}, chain, "ih"}};
+             s.decisions_up_to = {
+                 {"d2", "p1", "cap", "sub", {"m", 1}, {"pol", 2}, "deny", 6, {"d1", "d0"}, chain, "ih"}};
          },
          "decisions_up_to",
          R"([{"actor_principal":"p1","at_ms":6,"capability":"cap","decision_id":"d2","inputs_hash":"ih",)"
@@ -89,23 +105,31 @@ TEST(WriteSnapshot, EveryRecordByItsPresenceMarks) {
          R"("policy_version_ref":["pol",2],"responsibility_chain":{"actor":"p1","responsibility_timestamp_ms":4},)"
          R"("subject":"sub"}])"},
         {"suspension without reasons",
-         [](auto& s) { s.active_suspensions = {{"g1", 8, "sec", std::nullopt, std::nullopt}}; },
+         [](auto& s) {
+             s.active_suspensions = {{"g1", 8, "sec", std::nullopt, std::nullopt}};
+         },
          "active_suspensions",
          R"([{"authority_id":"g1","reason":null,"reason_category":null,"suspended_at_ms":8,"suspended_by":"sec"}])"},
         {"suspension with reasons",
-         [](auto& s) { s.active_suspensions = {{"g1", 8, "sec", "why", ""}}; }, "active_suspensions",
+         [](auto& s) {
+             s.active_suspensions = {{"g1", 8, "sec", "why", ""}};
+         },
+         "active_suspensions",
          R"([{"authority_id":"g1","reason":"why","reason_category":"","suspended_at_ms":8,"suspended_by":"sec"}])"},
         {"expiry without type",
-         [](auto& s) { s.expired_authorities = {{"g1", 9, "clock", std::nullopt}}; },
-         "expired_authorities",
-         R"([{"authority_id":"g1","expired_at_ms":9,"expired_by":"clock","expiry_type":null}])"},
+         [](auto& s) {
+             s.expired_authorities = {{"g1", 9, "clock", std::nullopt}};
+         },
+         "expired_authorities", R"([{"authority_id":"g1","expired_at_ms":9,"expired_by":"clock","expiry_type":null}])"},
         {"expiry with type",
-         [](auto& s) { s.expired_authorities = {{"g1", 9, "clock", "ttl"}}; }, "expired_authorities",
+         [](auto& s) {
+             s.expired_authorities = {{"g1", 9, "clock", "ttl"}};
+         },
+         "expired_authorities",
          R"([{"authority_id":"g1","expired_at_ms":9,"expired_by":"clock","expiry_type":"ttl"}])"},
         {"responsibility entries",
          [](auto& s) {
-             s.responsibility_index = {{"d1", "p1", "EXECUTION", 5, std::nullopt},
-                                       {"d1", "p2", "OVERSIGHT", 5, "p3"}};
+             s.responsibility_index = {{"d1", "p1", "EXECUTION", 5, std::nullopt}, {"d1", "p2", "OVERSIGHT", 5, "p3"}};
          },
          "responsibility_index",
          R"([{"at_ms":5,"decision_id":"d1","principal":"p1","responsibility_type":"EXECUTION"},)"
@@ -144,20 +168,33 @@ TEST(WriteSnapshot, EveryRecordByItsPresenceMarks) {
          R"({"affected_asset":"asset","amount":"9","at_ms":15,"consequence_id":"k2","consequence_severity":"low","consequence_type":"fine",)"
          R"("description":"desc","origin_enterprise_id":"e1","recognized_by":"reg","triggering_decision_ids":[]}])"},
         {"acquisitions",
-         [](auto& s) { s.acquisitions = {{"a1", "t1", "t2", "r1", "r2", "merge", 16, "board"}}; },
+         [](auto& s) {
+             s.acquisitions = {{"a1", "t1", "t2", "r1", "r2", "merge", 16, "board"}};
+         },
          "acquisitions",
          R"([{"acquired_root_principal":"r2","acquired_tenant_id":"t2","acquirer_root_principal":"r1",)"
          R"("acquirer_tenant_id":"t1","acquisition_id":"a1","at_ms":16,"inheritance_policy":"merge","recognized_by":"board"}])"},
         {"model influence with empty attribution and no probes",
-         [](auto& s) { s.model_influences = {{"i1", "d1", "m", 3, "shap", {}, 1.0, 0.5, {}, 17, "ml"}}; },
+         [](auto& s) {
+             s.model_influences = {{"i1", "d1", "m", 3, "shap", {}, 1.0, 0.5, {}, 17, "ml"}};
+         },
          "model_influences",
          R"([{"at_ms":17,"attribution_frame":"shap","decision_id":"d1","decision_threshold":0.5,)"
          R"("feature_attribution":[],"influence_id":"i1","model_id":"m","model_version":3,)"
          R"("prediction_score":1.0,"recognized_by":"ml"}])"},
         {"model influence with attribution and probes",
          [](auto& s) {
-             s.model_influences = {{"i1", "d1", "m", 3, "shap", {{"age", "42", -0.25}}, 0.75,
-                                    std::numeric_limits<double>::quiet_NaN(), {{"age", "30", 0.1, true}}, 17, "ml"}};
+             s.model_influences = {{"i1",
+                                    "d1",
+                                    "m",
+                                    3,
+                                    "shap",
+                                    {{"age", "42", -0.25}},
+                                    0.75,
+                                    std::numeric_limits<double>::quiet_NaN(),
+                                    {{"age", "30", 0.1, true}},
+                                    17,
+                                    "ml"}};
          },
          "model_influences",
          R"([{"at_ms":17,"attribution_frame":"shap",)"
@@ -170,14 +207,12 @@ TEST(WriteSnapshot, EveryRecordByItsPresenceMarks) {
          "dissolution",
          R"({"at_ms":18,"dissolution_id":"x1","dissolution_reason":"wound up","dissolved_root_principal":"r1","dissolved_tenant_id":"t1"})"},
         {"dissolution with successor",
-         [](auto& s) { s.dissolution = DissolutionRecord{"x1", "t1", "r1", "merged", "t9", 18}; },
-         "dissolution",
+         [](auto& s) { s.dissolution = DissolutionRecord{"x1", "t1", "r1", "merged", "t9", 18}; }, "dissolution",
          R"({"at_ms":18,"dissolution_id":"x1","dissolution_reason":"merged","dissolved_root_principal":"r1","dissolved_tenant_id":"t1","successor_in_interest":"t9"})"},
         {"delegation graph",
          [](auto& s) {
-             s.delegation_graph_snapshot = {{"ag2",
-                                             {{0, "ag1", std::nullopt, "none", {"read"}, 2, 20},
-                                              {1, "ag2", "ag1", "human", {}, 1, 21}}}};
+             s.delegation_graph_snapshot = {
+                 {"ag2", {{0, "ag1", std::nullopt, "none", {"read"}, 2, 20}, {1, "ag2", "ag1", "human", {}, 1, 21}}}};
          },
          "delegation_graph_snapshot",
          R"([{"agent_id":"ag2","chain":[)"
@@ -192,10 +227,18 @@ TEST(WriteSnapshot, EveryRecordByItsPresenceMarks) {
 }
 
 TEST(WriteSnapshot, OmittedWhenEmptyListsAndDissolutionAreAbsentNotNull) {
-    const char* keys[] = {"active_policy_versions", "active_model_versions", "decisions_up_to",
-                          "active_suspensions",     "expired_authorities",   "responsibility_index",
-                          "loss_events",            "claim_events",          "loss_lineage_index",
-                          "consequences",           "acquisitions",          "model_influences",
+    const char* keys[] = {"active_policy_versions",
+                          "active_model_versions",
+                          "decisions_up_to",
+                          "active_suspensions",
+                          "expired_authorities",
+                          "responsibility_index",
+                          "loss_events",
+                          "claim_events",
+                          "loss_lineage_index",
+                          "consequences",
+                          "acquisitions",
+                          "model_influences",
                           "dissolution"};
     const JsonObject object = write_snapshot(empty_snapshot());
     for (const char* key : keys) {

@@ -66,8 +66,8 @@ TEST(SummarizePqVerification, EveryVerifierFailureCountsAsFailed) {
 }
 
 TEST(SummarizePqVerification, AllVerifiedIsFullyVerified) {
-    const PqVerification sum = summarize_pq_verification(
-        "t", {report_with(PqVerdict::verified, 1), report_with(PqVerdict::verified, 2)});
+    const PqVerification sum =
+        summarize_pq_verification("t", {report_with(PqVerdict::verified, 1), report_with(PqVerdict::verified, 2)});
     EXPECT_EQ(sum.total_events, 2u);
     EXPECT_EQ(sum.verified, 2u);
     EXPECT_EQ(sum.failed, 0u);

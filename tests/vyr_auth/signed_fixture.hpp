@@ -16,9 +16,9 @@
 namespace vyr_test {
 
 struct SignedFixture {
-    std::vector<vyr::AuthEvent> events;  // policy_register 1000, grant 2000, agent_retire 3000
-    vyr::Manifest manifest;              // tenant "tenant:signed"
-    std::vector<vyr::PublicKeyBundle> bundles;           // one, for principal:root
+    std::vector<vyr::AuthEvent> events;                 // policy_register 1000, grant 2000, agent_retire 3000
+    vyr::Manifest manifest;                             // tenant "tenant:signed"
+    std::vector<vyr::PublicKeyBundle> bundles;          // one, for principal:root
     std::vector<vyr::EventSignatureRecordDto> records;  // one per event, in event order
 };
 
