@@ -9,7 +9,8 @@
 #   parse    reading and parsing the events file (bench/parse_only) against
 #            simdjson's DOM parse (bench/simdjson_parse)
 #   floor    the whole command against parse_only plus SHA3-256 over a buffer
-#            as long as the snapshot's canonical text (bench/digest_floor)
+#            as long as the snapshot's canonical text (bench/digest_floor), and
+#            libcrypto's SHA3-256 against PQClean's over that buffer
 #   growth   time and peak memory over the sizes, memory against the file
 #   hostile  peak memory and time on packages shaped to make them grow
 #   verify   signed runs: the command against the three verify calls alone,
@@ -94,8 +95,11 @@ recorded() { [ -f "$work/runs/$1" ] && wc -l <"$work/runs/$1" || echo 0; }
 median_seconds() { cut -d' ' -f1 "$work/runs/$1" | sort -g | sed -n "$((($(recorded "$1") + 1) / 2))p"; }
 peak_kb() { cut -d' ' -f2 "$work/runs/$1" | sort -g | tail -n 1; }
 last_status() { tail -n 1 "$work/runs/$1" | cut -d' ' -f3; }
-# Median of the seconds that digest_floor printed (its second field), over its runs.
-digest_seconds() { cut -d' ' -f2 "$work/digest.$1" | sort -g | sed -n "$((($(wc -l <"$work/digest.$1") + 1) / 2))p"; }
+# Median of the seconds that digest_floor printed (its second field, or the
+# field given), over its runs. LABEL [FIELD].
+digest_seconds() {
+    cut -d' ' -f"${2:-2}" "$work/digest.$1" | sort -g | sed -n "$((($(wc -l <"$work/digest.$1") + 1) / 2))p"
+}
 
 # Prints a target's line and keeps it for the summary: NAME RATIO LIMIT.
 target() {
@@ -148,7 +152,7 @@ measure_generated() {
             parse) timed "parse-$size" "$tools/parse_only" "$dir/events.json" ;;
             simdjson) timed "simdjson-$size" "$tools/simdjson_parse" "$dir/events.json" ;;
             digest)
-                timed "digest-$size" "$tools/digest_floor" "$dir/events.json" "$dir/manifest.json"
+                timed "digest-$size" "$tools/digest_floor" "$dir/events.json" "$dir/manifest.json" --also-pqclean
                 cat "$work/digest-$size.out" >>"$work/digest.$size"
                 ;;
             esac
@@ -182,6 +186,11 @@ floor_section() {
     run="$(median_seconds "run-$largest")"
     echo "snapshot text $(awk -v b="$bytes" 'BEGIN { printf "%.1f", b / 1e6 }') MB, SHA3-256 over it $digest s;" \
         "floor = parse_only $parse s + $digest s = $floor s; whole command $run s"
+    # The digest the texts had before: PQClean's, absorbed in the same pieces.
+    local pqclean
+    pqclean="$(digest_seconds "$largest" 4)"
+    echo "the snapshot digests use libcrypto's SHA3-256: over the same text PQClean's takes $pqclean s" \
+        "(libcrypto / PQClean: $(ratio "$digest" "$pqclean"))"
     target "whole command / floor at $largest events" "$(ratio "$run" "$floor")" 1.5
 }
 
